@@ -1,0 +1,26 @@
+#include "model/SaveImage.h"
+
+#include "model/Bytes.h"
+#include "model/SaveLayout.h"
+
+#include <cstring>
+
+namespace SaveImage {
+
+bool ProbeLooksValid(const std::uint8_t* head, std::size_t headLength, std::uint64_t fileSize)
+{
+    if (head == nullptr || headLength < Layout::HeaderProbeLength || fileSize < Layout::MinFileSize)
+        return false;
+    if (std::memcmp(head + Layout::MagicOffset, Layout::Magic, Layout::MagicLength) != 0)
+        return false;
+    return Bytes::U32(head + Layout::FileSizeOffset) == fileSize;
+}
+
+bool ImageIsValid(const std::uint8_t* image, std::size_t size)
+{
+    if (!ProbeLooksValid(image, size, size))
+        return false;
+    return Bytes::U8(image + Layout::ProtagonistIndexOffset) < Layout::ProtagonistCount;
+}
+
+}  // namespace SaveImage

@@ -1,0 +1,228 @@
+#include "model/TDataCtrl.h"
+
+#include "kit/TMessageService.h"
+#include "model/Bytes.h"
+#include "model/SaveImage.h"
+#include "model/SaveLayout.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
+const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
+const QString OpenFailed = QStringLiteral("읽을 화일을 여는데 실패했습니다.");
+const QString OutOfMemory = QStringLiteral("더이상 메모리를 할당 받을수 없습니다.");
+const QString ReadFailed = QStringLiteral("화일읽기에 실패했습니다.");
+const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+const QString SaveOpenFailed = QStringLiteral("저장할 화일을 여는데 실패했습니다.");
+const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
+
+// The force of a protagonist: the protagonist index with 1 and 2 exchanged.
+constexpr std::int32_t ForceOfProtagonist[Layout::ProtagonistCount] = {0, 2, 1, 3};
+
+// True when the file at path holds exactly the given bytes.
+bool FileHolds(const QString& path, const std::vector<std::uint8_t>& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
+        return false;
+    const QByteArray onDisk = file.readAll();
+    return onDisk.size() == static_cast<qsizetype>(bytes.size())
+        && std::memcmp(onDisk.constData(), bytes.data(), bytes.size()) == 0;
+}
+
+}  // namespace
+
+TDataCtrl::TDataCtrl() = default;
+
+qint64 TDataCtrl::FileSizeOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+        return 0;
+    return file.size();
+}
+
+bool TDataCtrl::LoadFile(const QString& path)
+{
+    if (FModified
+        && TMessageService::Show(DiscardQuestion, TMessageService::Type::Information,
+                                 TMessageService::Yes | TMessageService::Cancel)
+            != TMessageService::Yes)
+        return false;
+
+    const qint64 size = FileSizeOf(path);
+    if (size <= 0) {
+        TMessageService::Error(NotFound);
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TMessageService::Error(OpenFailed);
+        return false;
+    }
+
+    // Tell a save from any other file by its first bytes before taking the
+    // whole file into memory: a large file that is no save is never read.
+    std::uint8_t head[Layout::HeaderProbeLength] = {};
+    const qint64 headLength =
+        size < static_cast<qint64>(sizeof head) ? 0 : file.read(reinterpret_cast<char*>(head), sizeof head);
+    if (headLength < 0) {
+        TMessageService::Error(ReadFailed);
+        return false;
+    }
+    if (!SaveImage::ProbeLooksValid(head, static_cast<std::size_t>(headLength), static_cast<std::uint64_t>(size))) {
+        TMessageService::Error(NotASave);
+        return false;
+    }
+
+    std::vector<std::uint8_t> candidate;
+    try {
+        candidate.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        TMessageService::Error(OutOfMemory);
+        return false;
+    }
+    if (!file.seek(0) || file.read(reinterpret_cast<char*>(candidate.data()), size) != size) {
+        TMessageService::Error(ReadFailed);
+        return false;
+    }
+    file.close();
+
+    // The file may have changed since the probe: check what was read.
+    FHeader = candidate.data();
+    if (!SaveImage::ImageIsValid(FHeader, candidate.size())) {
+        FHeader = HasImage() ? FImage.data() : nullptr;
+        TMessageService::Error(NotASave);
+        return false;
+    }
+
+    Adopt(std::move(candidate), path);
+    FillPages();
+    return true;
+}
+
+void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path)
+{
+    FImage = std::move(candidate);
+    std::uint8_t* image = FImage.data();
+    FHeader = image;
+    FPersons = image + Layout::PersonTableOffset;
+    FCities = image + Layout::CityTableOffset;
+    FItems = image + Layout::ItemTableOffset;
+    FShips = image + Layout::ShipTableOffset;
+    FForceName = image + Layout::ForceNameOffset;
+    FNameCopy = image + Layout::NameCopyOffset;
+    const int protagonist = ProtagonistIndex();  // validated: 0..3
+    FGold = image + Layout::GoldOffsets[protagonist];
+    FPlayerForce = ForceOfProtagonist[protagonist];
+    FFileName = path;
+    FModified = false;
+    FFileSize = static_cast<std::uint32_t>(FImage.size());
+}
+
+// The pages fill themselves from the adopted image here, in the order
+// protagonist, persons, cities, items, ships.
+void TDataCtrl::FillPages() {}
+
+bool TDataCtrl::SaveFile()
+{
+    // The image replaces the file only as a whole: it is written beside the
+    // file and renamed over it, so a failure at any step leaves the old file.
+    QSaveFile file(FFileName);
+    if (!HasImage() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        TMessageService::Error(SaveOpenFailed);
+        return false;
+    }
+    const qint64 size = static_cast<qint64>(FImage.size());
+    // Unbuffered, so a full disk fails the write itself; a failure that only
+    // a buffered flush would see could otherwise still let commit() succeed.
+    if (file.write(reinterpret_cast<const char*>(FImage.data()), size) != size || !file.flush()) {
+        file.cancelWriting();
+        TMessageService::Error(SaveFailed);
+        return false;
+    }
+    if (!file.commit() || !FileHolds(FFileName, FImage)) {
+        TMessageService::Error(SaveFailed);
+        return false;
+    }
+    FModified = false;
+    return true;
+}
+
+// ---- Records and header fields -----------------------------------------------
+
+std::uint8_t* TDataCtrl::RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const
+{
+    if (table == nullptr || index < 0 || index >= count)
+        return nullptr;
+    return table + static_cast<std::size_t>(index) * size;
+}
+
+template <class R>
+bool TDataCtrl::PutRecord(std::uint8_t* location, const R& record)
+{
+    if (location == nullptr || R::FromBytes(location) == record)
+        return false;
+    record.WriteTo(location);
+    FModified = true;
+    return true;
+}
+
+PersonRecord TDataCtrl::Person(int index) const
+{
+    const std::uint8_t* at = RecordAt(FPersons, index, Layout::PersonCount, Layout::PersonRecordSize);
+    return at ? PersonRecord::FromBytes(at) : PersonRecord();
+}
+bool TDataCtrl::PutPerson(int index, const PersonRecord& record)
+{
+    return PutRecord(RecordAt(FPersons, index, Layout::PersonCount, Layout::PersonRecordSize), record);
+}
+CityRecord TDataCtrl::City(int index) const
+{
+    const std::uint8_t* at = RecordAt(FCities, index, Layout::CityCount, Layout::CityRecordSize);
+    return at ? CityRecord::FromBytes(at) : CityRecord();
+}
+bool TDataCtrl::PutCity(int index, const CityRecord& record)
+{
+    return PutRecord(RecordAt(FCities, index, Layout::CityCount, Layout::CityRecordSize), record);
+}
+ItemEntry TDataCtrl::Item(int index) const
+{
+    const std::uint8_t* at = RecordAt(FItems, index, Layout::ItemCount, Layout::ItemEntrySize);
+    return at ? ItemEntry::FromBytes(at) : ItemEntry();
+}
+bool TDataCtrl::PutItem(int index, const ItemEntry& record)
+{
+    return PutRecord(RecordAt(FItems, index, Layout::ItemCount, Layout::ItemEntrySize), record);
+}
+ShipRecord TDataCtrl::Ship(int index) const
+{
+    const std::uint8_t* at = RecordAt(FShips, index, Layout::ShipCount, Layout::ShipRecordSize);
+    return at ? ShipRecord::FromBytes(at) : ShipRecord();
+}
+bool TDataCtrl::PutShip(int index, const ShipRecord& record)
+{
+    return PutRecord(RecordAt(FShips, index, Layout::ShipCount, Layout::ShipRecordSize), record);
+}
+
+int TDataCtrl::ProtagonistIndex() const
+{
+    return FHeader ? Bytes::U8(FHeader + Layout::ProtagonistIndexOffset) : -1;
+}
+
+QByteArray TDataCtrl::NamePart(int part) const
+{
+    if (!FHeader || part < 0 || part >= static_cast<int>(Layout::NamePartCount))
+        return QByteArray();
+    return Bytes::FieldText(FHeader + Layout::NamePartOffsets[part], Layout::NamePartWidth);
+}
+
+int TDataCtrl::Level() const { return FHeader ? Bytes::U8(FHeader + Layout::LevelOffset) : 0; }
+std::int32_t TDataCtrl::ForceValue() const { return FHeader ? Bytes::I32(FHeader + Layout::ForceValueOffset) : 0; }
+std::int32_t TDataCtrl::Gold() const { return FGold ? Bytes::I32(FGold) : 0; }

@@ -1,0 +1,95 @@
+#pragma once
+// The editor's save model: the one object that owns the save image (the
+// whole file in memory), knows where the tables lie inside it, tracks whether
+// it has unsaved changes, loads and saves it, and names what it stores.
+
+#include "model/Records.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class TDataCtrl
+{
+public:
+    TDataCtrl();
+
+    // ---- Files ------------------------------------------------------------
+    // Size of the file in bytes; 0 when it cannot be opened for reading.
+    static qint64 FileSizeOf(const QString& path);
+    // Reads, validates and adopts a save; false (after its own message) when
+    // the file was not adopted, and then nothing of the current image changes.
+    bool LoadFile(const QString& path);
+    // Writes the whole image over the file it came from; false (after its own
+    // message) when the file on disk was not replaced by the image.
+    bool SaveFile();
+
+    // ---- Names (code page 949 bytes) -------------------------------------
+    QByteArray ForceName(int force) const;
+    static QByteArray CityName(int city);
+    static QByteArray ItemName(int item);
+    static QByteArray ItemKindName(int item);
+    // Flags: 4 part 3 first, then 1 a space and part 1, then 2 a space and part 2.
+    enum PersonNamePart { NamePart1 = 1, NamePart2 = 2, NamePart3 = 4, FullName = 7 };
+    QByteArray PersonName(int person, int flags) const;
+    static QByteArray ShipTypeName(int type);
+    static QByteArray GunName(int gun);
+    static QByteArray RoomName(int room);
+    static QByteArray SailListName(int position);
+    static QByteArray SailNameOfCode(int code);
+    static int ShipTypeIndexOf(const QByteArray& text);
+    static int GunIndexOf(const QByteArray& text);
+    static int SailCodeOf(const QByteArray& text);
+
+    // ---- Records and header fields ----------------------------------------
+    // Out of range, or before a load: an all-zero record, and Put does nothing.
+    // Put writes a record only when it differs from the stored one, sets
+    // FModified then, and tells whether it wrote.
+    PersonRecord Person(int index) const;
+    bool PutPerson(int index, const PersonRecord& record);
+    CityRecord City(int index) const;
+    bool PutCity(int index, const CityRecord& record);
+    ItemEntry Item(int index) const;
+    bool PutItem(int index, const ItemEntry& record);
+    ShipRecord Ship(int index) const;
+    bool PutShip(int index, const ShipRecord& record);
+
+    bool HasImage() const { return !FImage.empty(); }
+    int ProtagonistIndex() const;
+    QByteArray NamePart(int part) const;  // header name parts 0..2
+    int Level() const;
+    std::int32_t ForceValue() const;
+    std::int32_t Gold() const;
+
+    // ---- State ------------------------------------------------------------
+    std::uint32_t FFileSize = 0;
+    std::vector<std::uint8_t> FImage;  // empty until the first load
+    bool FShowAll = true;
+    QString FFileName;
+    // Locations inside FImage, set by every successful load.
+    std::uint8_t* FGold = nullptr;
+    std::uint8_t* FForceName = nullptr;
+    std::uint8_t* FNameCopy = nullptr;
+    // The header; it points at the candidate only while LoadFile checks it.
+    std::uint8_t* FHeader = nullptr;
+    std::uint8_t* FPersons = nullptr;
+    std::uint8_t* FCities = nullptr;
+    std::uint8_t* FItems = nullptr;
+    std::uint8_t* FShips = nullptr;
+    std::int32_t FPlayerForce = -1;  // no force until a save is loaded
+    bool FModified = false;
+    bool FOccupyLive = false;
+    CityRecord FCityWork;
+
+    TDataCtrl(const TDataCtrl&) = delete;
+    TDataCtrl& operator=(const TDataCtrl&) = delete;
+
+private:
+    void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
+    void FillPages();
+    std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;
+    template <class R>
+    bool PutRecord(std::uint8_t* location, const R& record);
+};

@@ -1,0 +1,403 @@
+// Loading, validating and saving whole save images.
+
+#include "model/Bytes.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+#include "model/TDataCtrl.h"
+#include "support/DemoSave.h"
+#include "support/TSaveFixture.h"
+#include "support/TScriptedAnswerer.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
+const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+const QString OutOfMemory = QStringLiteral("더이상 메모리를 할당 받을수 없습니다.");
+const QString Discard = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
+const QString SaveOpenFailed = QStringLiteral("저장할 화일을 여는데 실패했습니다.");
+const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
+
+QByteArray ImageBytes(const TDataCtrl& data)
+{
+    return QByteArray(reinterpret_cast<const char*>(data.FImage.data()), static_cast<qsizetype>(data.FImage.size()));
+}
+
+// What a forked child reports back: the result of its step and the messages
+// it showed.
+struct ChildReport {
+    bool Exited = false;
+    bool Result = false;
+    bool Modified = false;
+    QStringList Messages;
+};
+
+// Runs step in a forked child (for process limits that must not touch the
+// test itself) and collects its report through a pipe.
+ChildReport InChild(const std::function<void()>& prepare, const std::function<bool(TDataCtrl&)>& step,
+                    TDataCtrl& data)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        TScriptedAnswerer answers;
+        prepare();
+        const bool result = step(data);
+        QByteArray report = QByteArray(result ? "1" : "0") + (data.FModified ? "1" : "0");
+        for (const QString& text : answers.Texts())
+            report += '\n' + text.toUtf8();
+        const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
+        _exit(written == report.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray received;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildReport report;
+    report.Exited = WIFEXITED(status) && WEXITSTATUS(status) == 0 && received.size() >= 2;
+    if (report.Exited) {
+        report.Result = received[0] == '1';
+        report.Modified = received[1] == '1';
+        const QList<QByteArray> lines = received.mid(2).split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            report.Messages.append(QString::fromUtf8(lines[i]));
+    }
+    return report;
+}
+
+}  // namespace
+
+class TestLoadSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rejectedFilesKeepTheEarlierImage_data();
+    void rejectedFilesKeepTheEarlierImage();
+    void largeFilesAreJudgedByTheirHeader();
+    void discardQuestion_data();
+    void discardQuestion();
+    void goldAndForceOfEachProtagonist_data();
+    void goldAndForceOfEachProtagonist();
+    void unnamedBytesSurviveLoadAndSave();
+    void saveReplacesTheFile();
+    void failedSaveLeavesTheFile_data();
+    void failedSaveLeavesTheFile();
+    void demoSaveIsTheBuildersAndLoads();
+
+private:
+    QString Path(const QString& name) const { return FDir.filePath(name); }
+    QTemporaryDir FDir;
+};
+
+void TestLoadSave::rejectedFilesKeepTheEarlierImage_data()
+{
+    QTest::addColumn<QString>("kind");      // "file", "missing" or "folder"
+    QTest::addColumn<QByteArray>("bytes");  // the file's bytes, for "file"
+    QTest::addColumn<QString>("message");
+
+    const QByteArray save = TSaveFixture().Bytes();
+    const auto withSizeField = [](std::uint32_t size, std::size_t length) {
+        return TSaveFixture().Resize(length).SetSizeField(size).Bytes();
+    };
+    QTest::newRow("missing file") << "missing" << QByteArray() << NotFound;
+    QTest::newRow("a folder") << "folder" << QByteArray() << NotFound;
+    QTest::newRow("empty file") << "file" << QByteArray() << NotFound;
+    QTest::newRow("1 byte") << "file" << save.left(1) << NotASave;
+    QTest::newRow("19 bytes: no whole size field") << "file" << save.left(19) << NotASave;
+    QTest::newRow("20 bytes, size field 20") << "file" << withSizeField(20, 20) << NotASave;
+    QTest::newRow("30741 bytes, size field 30741") << "file" << withSizeField(30741, 30741) << NotASave;
+    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave;
+    QTest::newRow("size field one less") << "file" << withSizeField(30741, 30742) << NotASave;
+    QTest::newRow("size field one more") << "file" << withSizeField(30743, 30742) << NotASave;
+    QTest::newRow("size field 0") << "file" << withSizeField(0, 30742) << NotASave;
+    QTest::newRow("size field 0xFFFFFFFF") << "file" << withSizeField(0xFFFFFFFFu, 30742) << NotASave;
+    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave;
+    QTest::newRow("protagonist index 255") << "file" << TSaveFixture().SetProtagonist(255).Bytes() << NotASave;
+}
+
+void TestLoadSave::rejectedFilesKeepTheEarlierImage()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+
+    const QString good = Path("Savedat1.KRV");
+    QVERIFY(TSaveFixture().FillUnnamed(7).SetProtagonist(1).SetGold(1, 4242).WriteTo(good));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(good));
+    const QByteArray image = ImageBytes(data);
+    const std::uint8_t* const gold = data.FGold;
+
+    const QString bad = Path("Savedat2.KRV");
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
+    if (kind == "file")
+        QVERIFY(WriteFileBytes(bad, bytes));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(bad));
+
+    TScriptedAnswerer answers;
+    QVERIFY(!data.LoadFile(bad));
+    QCOMPARE(answers.Texts(), QStringList{message});
+    QCOMPARE(answers.Messages()[0].Type, TMessageService::Type::Error);
+    QCOMPARE(answers.Messages()[0].Buttons, TMessageService::Buttons(TMessageService::Cancel));
+
+    QCOMPARE(data.FFileName, good);
+    QCOMPARE(ImageBytes(data), image);
+    QCOMPARE(data.FFileSize, std::uint32_t(image.size()));
+    QCOMPARE(data.FHeader, data.FImage.data());
+    QCOMPARE(data.FGold, gold);
+    QCOMPARE(data.Gold(), 4242);
+    QCOMPARE(data.FPlayerForce, 2);
+    QVERIFY(!data.FModified);
+}
+
+void TestLoadSave::largeFilesAreJudgedByTheirHeader()
+{
+    // Sparse files of 3 GiB, in a child whose address space is smaller than
+    // that: a file that is no save is rejected by its first bytes without
+    // taking its size in memory; a save too large for memory says so.
+    constexpr qint64 Large = qint64(3) << 30;
+    const QString noSave = Path("large-nosave.KRV");
+    const QString save = Path("large-save.KRV");
+    for (const QString& path : {noSave, save}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        if (path == save)
+            QVERIFY(file.write(TSaveFixture().SetSizeField(std::uint32_t(Large)).Bytes()) > 0);
+        else
+            QVERIFY(file.write("not a save") > 0);
+        QVERIFY(file.resize(Large));
+    }
+    const auto limitMemory = [] {
+        const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    TDataCtrl data;
+    ChildReport report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(noSave); }, data);
+    QVERIFY(report.Exited);
+    QVERIFY(!report.Result);
+    QCOMPARE(report.Messages, QStringList{NotASave});
+
+    report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(save); }, data);
+    QVERIFY(report.Exited);
+    QVERIFY(!report.Result);
+    QCOMPARE(report.Messages, QStringList{OutOfMemory});
+    QFile::remove(noSave);
+    QFile::remove(save);
+}
+
+void TestLoadSave::discardQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("secondExists");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("Yes loads") << int(TMessageService::Yes) << true << true << QStringList{Discard};
+    QTest::newRow("Cancel keeps") << int(TMessageService::Cancel) << true << false << QStringList{Discard};
+    // The question comes before the file is looked at.
+    QTest::newRow("Cancel, missing file") << int(TMessageService::Cancel) << false << false << QStringList{Discard};
+    QTest::newRow("Yes, missing file") << int(TMessageService::Yes) << false << false
+                                       << QStringList{Discard, NotFound};
+}
+
+void TestLoadSave::discardQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, secondExists);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, messages);
+
+    const QString first = Path("Savedat1.KRV");
+    const QString second = Path("Savedat3.KRV");
+    QFile::remove(second);
+    QVERIFY(TSaveFixture().SetGold(0, 100).WriteTo(first));
+    if (secondExists)
+        QVERIFY(TSaveFixture().SetGold(0, 200).WriteTo(second));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(first));
+    Bytes::SetI32(data.FGold, 150);  // an edit not yet saved
+    data.FModified = true;
+
+    TScriptedAnswerer answers({TMessageService::Button(answer)});
+    QCOMPARE(data.LoadFile(second), loaded);
+    QCOMPARE(answers.Texts(), messages);
+    QCOMPARE(answers.Messages()[0].Type, TMessageService::Type::Information);
+    QCOMPARE(answers.Messages()[0].Buttons, TMessageService::Buttons(TMessageService::Yes | TMessageService::Cancel));
+    QCOMPARE(data.FFileName, loaded ? second : first);
+    QCOMPARE(data.Gold(), loaded ? 200 : 150);
+    QCOMPARE(data.FModified, !loaded);
+}
+
+void TestLoadSave::goldAndForceOfEachProtagonist_data()
+{
+    QTest::addColumn<int>("protagonist");
+    QTest::addColumn<int>("goldOffset");
+    QTest::addColumn<int>("force");
+
+    QTest::newRow("0") << 0 << 22012 << 0;
+    QTest::newRow("1: force 2") << 1 << 22132 << 2;
+    QTest::newRow("2: force 1") << 2 << 22073 << 1;
+    QTest::newRow("3") << 3 << 22189 << 3;
+}
+
+void TestLoadSave::goldAndForceOfEachProtagonist()
+{
+    QFETCH(int, protagonist);
+    QFETCH(int, goldOffset);
+    QFETCH(int, force);
+
+    const QString path = Path("gold.KRV");
+    TSaveFixture save;
+    save.SetProtagonist(protagonist);
+    for (int p = 0; p < 4; ++p)
+        save.SetGold(p, 1000 * (p + 1));
+    QVERIFY(save.WriteTo(path));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    QCOMPARE(data.FGold - data.FImage.data(), qptrdiff(goldOffset));
+    QCOMPARE(data.Gold(), 1000 * (protagonist + 1));
+    QCOMPARE(data.FPlayerForce, force);
+    QCOMPARE(data.ProtagonistIndex(), protagonist);
+}
+
+void TestLoadSave::unnamedBytesSurviveLoadAndSave()
+{
+    // A file longer than the layout, with noise in every byte nobody names.
+    const QString path = Path("long.KRV");
+    const QByteArray original = TSaveFixture().Resize(40000).FillUnnamed(99).Bytes();
+    QCOMPARE(original.size(), 40000);
+    QVERIFY(WriteFileBytes(path, original));
+
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    QCOMPARE(data.FFileSize, 40000u);
+    QVERIFY(data.SaveFile());
+    QCOMPARE(ReadFileBytes(path), original);
+
+    // One changed record changes its bytes and nothing else.
+    PersonRecord person = data.Person(40);
+    person.SetAttribute(0, 200);
+    QVERIFY(data.PutPerson(40, person));
+    QVERIFY(data.FModified);
+    QVERIFY(!data.PutPerson(40, person));  // the same again is no change
+    QVERIFY(data.SaveFile());
+    const QByteArray saved = ReadFileBytes(path);
+    const qsizetype at = qsizetype(Layout::PersonTableOffset + 40 * Layout::PersonRecordSize + 1);
+    QCOMPARE(std::uint8_t(saved[at]), std::uint8_t(200));
+    QCOMPARE(saved.left(at), original.left(at));
+    QCOMPARE(saved.mid(at + 1), original.mid(at + 1));
+}
+
+void TestLoadSave::saveReplacesTheFile()
+{
+    const QString path = Path("Savedat4.KRV");
+    QVERIFY(TSaveFixture().WriteTo(path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFileInfo(path).permissions();
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    Bytes::SetI32(data.FGold, 777);
+    data.FModified = true;
+
+    TScriptedAnswerer answers;
+    QVERIFY(data.SaveFile());
+    QCOMPARE(answers.Texts(), QStringList());
+    QVERIFY(!data.FModified);
+    QCOMPARE(ReadFileBytes(path), ImageBytes(data));
+    QCOMPARE(QFileInfo(path).permissions(), permissions);
+    QCOMPARE(QDir(FDir.path()).entryList({"Savedat4*"}, QDir::Files | QDir::Hidden), QStringList{"Savedat4.KRV"});
+}
+
+void TestLoadSave::failedSaveLeavesTheFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("its folder is gone") << "missing folder" << SaveOpenFailed;
+    QTest::newRow("a folder took its place") << "folder" << SaveOpenFailed;
+    QTest::newRow("file size limit") << "size limit" << SaveFailed;
+}
+
+void TestLoadSave::failedSaveLeavesTheFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, message);
+
+    // Root ignores permissions, so writes are made to fail in other ways.
+    QTemporaryDir dir(FDir.filePath("faultXXXXXX"));
+    const QString folder = dir.filePath("saves");
+    const QString path = folder + "/Savedat1.KRV";
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray original = TSaveFixture().FillUnnamed(3).Bytes();
+    QVERIFY(WriteFileBytes(path, original));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    Bytes::SetI32(data.FGold, 31337);
+    data.FModified = true;
+
+    ChildReport report;
+    if (fault == "size limit") {
+        const auto limitFileSize = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{10000, 10000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        };
+        report = InChild(limitFileSize, [](TDataCtrl& d) { return d.SaveFile(); }, data);
+        QVERIFY(report.Exited);
+        QCOMPARE(ReadFileBytes(path), original);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Savedat1.KRV"});
+    } else {
+        if (fault == "missing folder") {
+            QVERIFY(QDir(folder).removeRecursively());
+        } else {
+            QVERIFY(QFile::remove(path));
+            QVERIFY(QDir().mkpath(path));
+        }
+        TScriptedAnswerer answers;
+        report.Exited = true;
+        report.Result = data.SaveFile();
+        report.Modified = data.FModified;
+        report.Messages = answers.Texts();
+        QCOMPARE(QFileInfo(path).isDir(), fault == "folder");
+        QCOMPARE(QFileInfo::exists(path), fault == "folder");
+    }
+    QVERIFY(!report.Result);
+    QVERIFY(report.Modified);
+    QCOMPARE(report.Messages, QStringList{message});
+}
+
+void TestLoadSave::demoSaveIsTheBuildersAndLoads()
+{
+    const QByteArray demo = ReadFileBytes(QStringLiteral(MV4_DEMO_SAVE));
+    QVERIFY2(demo == DemoSave().Bytes(), "examples/Savedat1.KRV is out of date: run make_demo_save");
+    TDataCtrl data;
+    TScriptedAnswerer answers;
+    QVERIFY(data.LoadFile(QStringLiteral(MV4_DEMO_SAVE)));
+    QCOMPARE(answers.Texts(), QStringList());
+    QCOMPARE(data.ProtagonistIndex(), 2);
+    QCOMPARE(Cp949::Decode(data.PersonName(2, TDataCtrl::FullName)), QStringLiteral("릴 알고트 "));
+    QCOMPARE(Cp949::Decode(data.ForceName(data.FPlayerForce)), QStringLiteral("릴 상회"));
+    QCOMPARE(data.Gold(), 1234567);
+}
+
+QTEST_GUILESS_MAIN(TestLoadSave)
+#include "tst_loadsave.moc"
