@@ -165,51 +165,34 @@ std::uint8_t* TDataCtrl::RecordAt(std::uint8_t* table, int index, int count, std
 }
 
 template <class R>
-bool TDataCtrl::PutRecord(std::uint8_t* location, const R& record)
+R TDataCtrl::ReadRecord(std::uint8_t* table, int index, int count) const
 {
-    if (location == nullptr || R::FromBytes(location) == record)
+    const std::uint8_t* at = RecordAt(table, index, count, R::Size);
+    return at ? R::FromBytes(at) : R();
+}
+
+template <class R>
+bool TDataCtrl::PutRecord(std::uint8_t* table, int index, int count, const R& record)
+{
+    std::uint8_t* at = RecordAt(table, index, count, R::Size);
+    if (at == nullptr || R::FromBytes(at) == record)
         return false;
-    record.WriteTo(location);
+    record.WriteTo(at);
     FModified = true;
     return true;
 }
 
-PersonRecord TDataCtrl::Person(int index) const
-{
-    const std::uint8_t* at = RecordAt(FPersons, index, Layout::PersonCount, Layout::PersonRecordSize);
-    return at ? PersonRecord::FromBytes(at) : PersonRecord();
-}
+PersonRecord TDataCtrl::Person(int index) const { return ReadRecord<PersonRecord>(FPersons, index, Layout::PersonCount); }
 bool TDataCtrl::PutPerson(int index, const PersonRecord& record)
 {
-    return PutRecord(RecordAt(FPersons, index, Layout::PersonCount, Layout::PersonRecordSize), record);
+    return PutRecord(FPersons, index, Layout::PersonCount, record);
 }
-CityRecord TDataCtrl::City(int index) const
-{
-    const std::uint8_t* at = RecordAt(FCities, index, Layout::CityCount, Layout::CityRecordSize);
-    return at ? CityRecord::FromBytes(at) : CityRecord();
-}
-bool TDataCtrl::PutCity(int index, const CityRecord& record)
-{
-    return PutRecord(RecordAt(FCities, index, Layout::CityCount, Layout::CityRecordSize), record);
-}
-ItemEntry TDataCtrl::Item(int index) const
-{
-    const std::uint8_t* at = RecordAt(FItems, index, Layout::ItemCount, Layout::ItemEntrySize);
-    return at ? ItemEntry::FromBytes(at) : ItemEntry();
-}
-bool TDataCtrl::PutItem(int index, const ItemEntry& record)
-{
-    return PutRecord(RecordAt(FItems, index, Layout::ItemCount, Layout::ItemEntrySize), record);
-}
-ShipRecord TDataCtrl::Ship(int index) const
-{
-    const std::uint8_t* at = RecordAt(FShips, index, Layout::ShipCount, Layout::ShipRecordSize);
-    return at ? ShipRecord::FromBytes(at) : ShipRecord();
-}
-bool TDataCtrl::PutShip(int index, const ShipRecord& record)
-{
-    return PutRecord(RecordAt(FShips, index, Layout::ShipCount, Layout::ShipRecordSize), record);
-}
+CityRecord TDataCtrl::City(int index) const { return ReadRecord<CityRecord>(FCities, index, Layout::CityCount); }
+bool TDataCtrl::PutCity(int index, const CityRecord& record) { return PutRecord(FCities, index, Layout::CityCount, record); }
+ItemEntry TDataCtrl::Item(int index) const { return ReadRecord<ItemEntry>(FItems, index, Layout::ItemCount); }
+bool TDataCtrl::PutItem(int index, const ItemEntry& record) { return PutRecord(FItems, index, Layout::ItemCount, record); }
+ShipRecord TDataCtrl::Ship(int index) const { return ReadRecord<ShipRecord>(FShips, index, Layout::ShipCount); }
+bool TDataCtrl::PutShip(int index, const ShipRecord& record) { return PutRecord(FShips, index, Layout::ShipCount, record); }
 
 int TDataCtrl::ProtagonistIndex() const
 {

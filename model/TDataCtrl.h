@@ -91,5 +91,7 @@ private:
     void FillPages();
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;
     template <class R>
-    bool PutRecord(std::uint8_t* location, const R& record);
+    R ReadRecord(std::uint8_t* table, int index, int count) const;
+    template <class R>
+    bool PutRecord(std::uint8_t* table, int index, int count, const R& record);
 };

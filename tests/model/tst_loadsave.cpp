@@ -95,7 +95,10 @@ private slots:
     void goldAndForceOfEachProtagonist_data();
     void goldAndForceOfEachProtagonist();
     void unnamedBytesSurviveLoadAndSave();
+    void saveReplacesTheFile_data();
     void saveReplacesTheFile();
+    void recordAccessStaysInsideTheTables();
+    void withoutAnAnswererTheCautiousButtonIsTaken();
     void failedSaveLeavesTheFile_data();
     void failedSaveLeavesTheFile();
     void demoSaveIsTheBuildersAndLoads();
@@ -306,12 +309,25 @@ void TestLoadSave::unnamedBytesSurviveLoadAndSave()
     QCOMPARE(saved.mid(at + 1), original.mid(at + 1));
 }
 
+void TestLoadSave::saveReplacesTheFile_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("a plain file") << false;
+    QTest::newRow("a symbolic link: the link stays, its target is written") << true;
+}
+
 void TestLoadSave::saveReplacesTheFile()
 {
-    const QString path = Path("Savedat4.KRV");
-    QVERIFY(TSaveFixture().WriteTo(path));
-    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
-    const QFile::Permissions permissions = QFileInfo(path).permissions();
+    QFETCH(bool, throughLink);
+    QTemporaryDir dir(FDir.filePath("saveXXXXXX"));
+    QVERIFY(QDir(dir.path()).mkdir("real"));
+    const QString target = dir.filePath("real/Savedat4.KRV");
+    const QString path = throughLink ? dir.filePath("Savedat4.KRV") : target;
+    QVERIFY(TSaveFixture().WriteTo(target));
+    if (throughLink)
+        QVERIFY(QFile::link("real/Savedat4.KRV", path));
+    QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    const QFile::Permissions permissions = QFileInfo(target).permissions();
     TDataCtrl data;
     QVERIFY(data.LoadFile(path));
     Bytes::SetI32(data.FGold, 777);
@@ -321,9 +337,54 @@ void TestLoadSave::saveReplacesTheFile()
     QVERIFY(data.SaveFile());
     QCOMPARE(answers.Texts(), QStringList());
     QVERIFY(!data.FModified);
-    QCOMPARE(ReadFileBytes(path), ImageBytes(data));
-    QCOMPARE(QFileInfo(path).permissions(), permissions);
-    QCOMPARE(QDir(FDir.path()).entryList({"Savedat4*"}, QDir::Files | QDir::Hidden), QStringList{"Savedat4.KRV"});
+    QCOMPARE(ReadFileBytes(target), ImageBytes(data));
+    QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
+    QCOMPARE(QFileInfo(target).permissions(), permissions);
+    // Nothing left beside the save.
+    QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Savedat4.KRV"});
+}
+
+void TestLoadSave::recordAccessStaysInsideTheTables()
+{
+    TDataCtrl data;
+    PersonRecord person = TSaveFixture::NewPerson(3, {50, 50, 50, 50, 50, 50});
+    QVERIFY(!data.PutPerson(0, person));  // no image yet
+    QVERIFY(data.Person(0) == PersonRecord());
+    QVERIFY(!data.FModified);
+
+    const QString path = Path("bounds.KRV");
+    QVERIFY(TSaveFixture().FillUnnamed(5).WriteTo(path));
+    QVERIFY(data.LoadFile(path));
+    const QByteArray image = ImageBytes(data);
+    QVERIFY(!data.PutPerson(-1, person));
+    QVERIFY(!data.PutPerson(Layout::PersonCount, person));
+    QVERIFY(!data.PutCity(Layout::CityCount, CityRecord()));
+    QVERIFY(!data.PutItem(Layout::ItemCount, ItemEntry()));
+    QVERIFY(!data.PutShip(Layout::ShipCount, ShipRecord()));
+    QVERIFY(data.Ship(Layout::ShipCount) == ShipRecord());
+    QCOMPARE(ImageBytes(data), image);
+    QVERIFY(!data.FModified);
+
+    // The last record of each table is the table's own.
+    QVERIFY(data.PutShip(Layout::ShipCount - 1, TSaveFixture::NewShip(QStringLiteral("끝배"), 3)));
+    QCOMPARE(Cp949::Decode(data.Ship(Layout::ShipCount - 1).Name()), QStringLiteral("끝배"));
+    QCOMPARE(data.FImage.size() - Layout::ShipRecordSize,
+             std::size_t(Layout::ShipTableOffset + (Layout::ShipCount - 1) * Layout::ShipRecordSize));
+    QCOMPARE(std::uint8_t(data.FImage[data.FImage.size() - Layout::ShipRecordSize]),
+             std::uint8_t(Cp949::Encode(QStringLiteral("끝배"))[0]));
+}
+
+void TestLoadSave::withoutAnAnswererTheCautiousButtonIsTaken()
+{
+    // A question nobody can see is never answered Yes: nothing is discarded.
+    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information, TMessageService::Yes | TMessageService::Cancel),
+             TMessageService::Cancel);
+    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information,
+                                   TMessageService::Yes | TMessageService::No | TMessageService::Cancel),
+             TMessageService::Cancel);
+    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information, TMessageService::Yes | TMessageService::No),
+             TMessageService::No);
 }
 
 void TestLoadSave::failedSaveLeavesTheFile_data()
