@@ -11,10 +11,41 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstdlib>
+#include <new>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MV4_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MV4_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// The largest single request made of operator new since it was last reset:
+// shows whether a file was taken into memory.
+std::size_t LargestRequest = 0;
+
+constexpr qint64 LargeFileSize = qint64(3) << 30;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (size > LargestRequest)
+        LargestRequest = size;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -89,7 +120,8 @@ class TestLoadSave : public QObject
 private slots:
     void rejectedFilesKeepTheEarlierImage_data();
     void rejectedFilesKeepTheEarlierImage();
-    void largeFilesAreJudgedByTheirHeader();
+    void largeFileThatIsNoSaveIsNotTakenIntoMemory();
+    void saveTooLargeForMemorySaysSo();
     void discardQuestion_data();
     void discardQuestion();
     void goldAndForceOfEachProtagonist_data();
@@ -171,39 +203,49 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage()
     QVERIFY(!data.FModified);
 }
 
-void TestLoadSave::largeFilesAreJudgedByTheirHeader()
+void TestLoadSave::largeFileThatIsNoSaveIsNotTakenIntoMemory()
 {
-    // Sparse files of 3 GiB, in a child whose address space is smaller than
-    // that: a file that is no save is rejected by its first bytes without
-    // taking its size in memory; a save too large for memory says so.
-    constexpr qint64 Large = qint64(3) << 30;
-    const QString noSave = Path("large-nosave.KRV");
-    const QString save = Path("large-save.KRV");
-    for (const QString& path : {noSave, save}) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        if (path == save)
-            QVERIFY(file.write(TSaveFixture().SetSizeField(std::uint32_t(Large)).Bytes()) > 0);
-        else
-            QVERIFY(file.write("not a save") > 0);
-        QVERIFY(file.resize(Large));
-    }
+    // A sparse file of 3 GiB is judged by its first bytes alone.
+    const QString path = Path("large-nosave.KRV");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write("not a save") > 0);
+    QVERIFY(file.resize(LargeFileSize));
+    file.close();
+
+    TDataCtrl data;
+    TScriptedAnswerer answers;
+    LargestRequest = 0;
+    QVERIFY(!data.LoadFile(path));
+    QVERIFY2(LargestRequest < 1024 * 1024, qPrintable(QString::number(LargestRequest)));
+    QCOMPARE(answers.Texts(), QStringList{NotASave});
+    QFile::remove(path);
+}
+
+void TestLoadSave::saveTooLargeForMemorySaysSo()
+{
+#if MV4_ADDRESS_SANITIZER
+    QSKIP("the address sanitizer's shadow memory does not fit under an address space limit");
+#endif
+    // A 3 GiB sparse file with the right header, read in a child whose
+    // address space is smaller than that.
+    const QString path = Path("large-save.KRV");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.write(TSaveFixture().SetSizeField(std::uint32_t(LargeFileSize)).Bytes()) > 0);
+    QVERIFY(file.resize(LargeFileSize));
+    file.close();
+
     const auto limitMemory = [] {
         const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
         setrlimit(RLIMIT_AS, &limit);
     };
     TDataCtrl data;
-    ChildReport report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(noSave); }, data);
-    QVERIFY(report.Exited);
-    QVERIFY(!report.Result);
-    QCOMPARE(report.Messages, QStringList{NotASave});
-
-    report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(save); }, data);
+    const ChildReport report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(path); }, data);
     QVERIFY(report.Exited);
     QVERIFY(!report.Result);
     QCOMPARE(report.Messages, QStringList{OutOfMemory});
-    QFile::remove(noSave);
-    QFile::remove(save);
+    QFile::remove(path);
 }
 
 void TestLoadSave::discardQuestion_data()
