@@ -17,6 +17,10 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "사용법: mv4edit Savedat1.KRV\n");
         return 2;
     }
+    if (!Cp949::IsAvailable()) {
+        std::fprintf(stderr, "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못합니다 (ICU 없이 빌드됨).\n");
+        return 1;
+    }
     TDataCtrl data;
     if (!data.LoadFile(args[1])) {
         std::printf("%s: 읽지 못했습니다.\n", qUtf8Printable(args[1]));

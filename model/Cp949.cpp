@@ -12,6 +12,11 @@ constexpr char CodecName[] = "windows-949";
 
 namespace Cp949 {
 
+bool IsAvailable()
+{
+    return QStringDecoder(CodecName, Flags).isValid() && QStringEncoder(CodecName, Flags).isValid();
+}
+
 QString Decode(const QByteArray& bytes)
 {
     QStringDecoder decoder(CodecName, Flags);

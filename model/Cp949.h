@@ -8,6 +8,10 @@
 
 namespace Cp949 {
 
+// False when this Qt cannot convert code page 949 (it was built without ICU):
+// the program cannot show or store a single name then.
+bool IsAvailable();
+
 // Decodes code page 949 bytes. A byte sequence that is not code page 949
 // (for example a lead byte cut off at the end of a field) shows as U+FFFD
 // instead of vanishing.

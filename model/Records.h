@@ -29,8 +29,14 @@ public:
 
     const std::uint8_t* Data() const { return FBytes.data(); }
     std::uint8_t* Data() { return FBytes.data(); }
-    std::uint8_t Byte(std::size_t i) const { return FBytes.at(i); }
-    void SetByte(std::size_t i, std::uint8_t v) { FBytes.at(i) = v; }
+    // A byte by its offset in the record; outside the record reads 0 and
+    // stores nothing.
+    std::uint8_t Byte(std::size_t i) const { return i < N ? FBytes[i] : 0; }
+    void SetByte(std::size_t i, std::uint8_t v)
+    {
+        if (i < N)
+            FBytes[i] = v;
+    }
 
     friend bool operator==(const TRecordBytes& a, const TRecordBytes& b) { return a.FBytes == b.FBytes; }
     friend bool operator!=(const TRecordBytes& a, const TRecordBytes& b) { return !(a == b); }
@@ -130,17 +136,17 @@ public:
 
     // Occupation slots 0..2 (the program's slots 1..3). A slot outside reads
     // as empty and stores nothing.
-    int SlotForce(int slot) const { return ValidSlot(slot) ? Bytes::I8(At(SlotOffset(slot))) : Layout::NoForce; }
+    int SlotForce(int slot) const { return ValidSlot(slot) ? Bytes::I8(At(SlotOffset(slot) + Layout::City::SlotForce)) : Layout::NoForce; }
     void SetSlotForce(int slot, int v)
     {
         if (ValidSlot(slot))
-            Bytes::SetU8(At(SlotOffset(slot)), static_cast<std::uint32_t>(v));
+            Bytes::SetU8(At(SlotOffset(slot) + Layout::City::SlotForce), static_cast<std::uint32_t>(v));
     }
-    int SlotShare(int slot) const { return ValidSlot(slot) ? Bytes::I8(At(SlotOffset(slot) + 1)) : 0; }
+    int SlotShare(int slot) const { return ValidSlot(slot) ? Bytes::I8(At(SlotOffset(slot) + Layout::City::SlotShare)) : 0; }
     void SetSlotShare(int slot, int v)
     {
         if (ValidSlot(slot))
-            Bytes::SetU8(At(SlotOffset(slot) + 1), static_cast<std::uint32_t>(v));
+            Bytes::SetU8(At(SlotOffset(slot) + Layout::City::SlotShare), static_cast<std::uint32_t>(v));
     }
 
 private:

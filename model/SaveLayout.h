@@ -84,6 +84,8 @@ inline constexpr std::size_t MilitaryLevel = 10;  // int16
 inline constexpr std::size_t MilitaryFund = 12;   // int32
 inline constexpr std::size_t Slots = 16;          // three (force, share) byte pairs
 inline constexpr std::size_t SlotSize = 2;
+inline constexpr std::size_t SlotForce = 0;       // within a slot: int8 force, 21 empty
+inline constexpr std::size_t SlotShare = 1;       // within a slot: int8 share in percent
 inline constexpr int SlotCount = 3;
 }  // namespace City
 
@@ -114,7 +116,9 @@ inline constexpr std::size_t Rooms = 26;       // one room type per position
 inline constexpr std::size_t Gun = 57;
 inline constexpr std::size_t Figurehead = 58;  // item 114 + value; 11 none
 inline constexpr std::size_t Durability = 59;  // int16, read only
+inline constexpr std::size_t DurabilityWidth = 2;
 inline constexpr std::size_t Crew = 75;        // int16, read only
+inline constexpr std::size_t CrewWidth = 2;
 }  // namespace Ship
 inline constexpr int RoomPositions = 31;     // room bytes 26..56
 inline constexpr int Hold1Position = 24;     // byte 50: the room of hold 1

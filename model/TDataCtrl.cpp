@@ -6,6 +6,7 @@
 #include "model/SaveLayout.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cstring>
@@ -42,6 +43,9 @@ TDataCtrl::TDataCtrl() = default;
 
 qint64 TDataCtrl::FileSizeOf(const QString& path)
 {
+    // Only a regular file can be a save; opening a pipe would wait forever.
+    if (!QFileInfo(path).isFile())
+        return 0;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.isSequential())
         return 0;

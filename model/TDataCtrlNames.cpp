@@ -82,8 +82,8 @@ QByteArray TDataCtrl::PersonName(int person, int flags) const
         return text;
     }
     // The chosen protagonist goes by the name in the save's header.
-    QByteArray parts[3];
-    for (int i = 0; i < 3; ++i) {
+    QByteArray parts[Layout::NamePartCount];
+    for (int i = 0; i < static_cast<int>(Layout::NamePartCount); ++i) {
         parts[i] = person == ProtagonistIndex()
             ? NamePart(i)
             : Names().Persons[static_cast<std::size_t>(person)].Parts[static_cast<std::size_t>(i)];

@@ -184,7 +184,7 @@ TNameTables TNameTables::FromDataText(const QString& text, QStringList* problems
             if (personSeen[index])
                 Report(problems, lineNumber, QStringLiteral("person %1 appears twice").arg(index));
             personSeen[index] = true;
-            for (int part = 0; part < 3; ++part) {
+            for (int part = 0; part < static_cast<int>(Layout::NamePartCount); ++part) {
                 QByteArray name = DataName(fields[part + 1], lineNumber, problems);
                 if (name.size() > PersonPartMaxBytes) {
                     Report(problems, lineNumber, QStringLiteral("name part \"%1\" is longer than %2 bytes")

@@ -5,6 +5,8 @@
 // guns, rooms and sails are complete here; the item and person rows come from
 // the data file data/nametables.txt, compiled in.
 
+#include "model/SaveLayout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,7 @@ public:
         QByteArray Name;
     };
     struct PersonRow {
-        std::array<QByteArray, 3> Parts;  // name parts 1, 2 and 3 (3 is the family name)
+        std::array<QByteArray, Layout::NamePartCount> Parts;  // parts 1, 2 and 3 (3 is the family name)
     };
     struct SailRow {
         int Code = 0;
@@ -29,7 +31,8 @@ public:
 
     static constexpr int ItemRowCount = 174;
     static constexpr int PersonRowCount = 80;
-    static constexpr int PersonPartMaxBytes = 19;  // 20-byte fields with their terminator
+    // Name parts fit the header's name fields with their terminator.
+    static constexpr int PersonPartMaxBytes = static_cast<int>(Layout::NamePartWidth) - 1;
 
     // The tables of the program, built on first use from the compiled-in data.
     static const TNameTables& Instance();

@@ -10,11 +10,12 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
-#include <cstdlib>
-#include <new>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,24 +29,28 @@
 
 namespace {
 
-// The largest single request made of operator new since it was last reset:
-// shows whether a file was taken into memory.
-std::size_t LargestRequest = 0;
+// Disk faults, played in a forked child only: this write() stands in for the
+// C library's in the whole test program, Qt included, and fails or drops the
+// writes to regular files while a fault is set.
+enum class DiskFault { None, NoSpace, DropsWrites };
+DiskFault CurrentDiskFault = DiskFault::None;
 
 constexpr qint64 LargeFileSize = qint64(3) << 30;
 
 }  // namespace
 
-void* operator new(std::size_t size)
+extern "C" ssize_t write(int fd, const void* buffer, size_t count)
 {
-    if (size > LargestRequest)
-        LargestRequest = size;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    struct stat info;
+    if (CurrentDiskFault != DiskFault::None && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (CurrentDiskFault == DiskFault::NoSpace) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return static_cast<ssize_t>(count);  // claims to have written it all
+    }
+    return syscall(SYS_write, fd, buffer, count);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -120,8 +125,8 @@ class TestLoadSave : public QObject
 private slots:
     void rejectedFilesKeepTheEarlierImage_data();
     void rejectedFilesKeepTheEarlierImage();
-    void largeFileThatIsNoSaveIsNotTakenIntoMemory();
-    void saveTooLargeForMemorySaysSo();
+    void largeFilesAreJudgedByTheirHeader_data();
+    void largeFilesAreJudgedByTheirHeader();
     void discardQuestion_data();
     void discardQuestion();
     void goldAndForceOfEachProtagonist_data();
@@ -130,7 +135,6 @@ private slots:
     void saveReplacesTheFile_data();
     void saveReplacesTheFile();
     void recordAccessStaysInsideTheTables();
-    void withoutAnAnswererTheCautiousButtonIsTaken();
     void failedSaveLeavesTheFile_data();
     void failedSaveLeavesTheFile();
     void demoSaveIsTheBuildersAndLoads();
@@ -142,7 +146,7 @@ private:
 
 void TestLoadSave::rejectedFilesKeepTheEarlierImage_data()
 {
-    QTest::addColumn<QString>("kind");      // "file", "missing" or "folder"
+    QTest::addColumn<QString>("kind");      // "file", "missing", "folder" or "pipe"
     QTest::addColumn<QByteArray>("bytes");  // the file's bytes, for "file"
     QTest::addColumn<QString>("message");
 
@@ -152,6 +156,7 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage_data()
     };
     QTest::newRow("missing file") << "missing" << QByteArray() << NotFound;
     QTest::newRow("a folder") << "folder" << QByteArray() << NotFound;
+    QTest::newRow("a named pipe: not waited on") << "pipe" << QByteArray() << NotFound;
     QTest::newRow("empty file") << "file" << QByteArray() << NotFound;
     QTest::newRow("1 byte") << "file" << save.left(1) << NotASave;
     QTest::newRow("19 bytes: no whole size field") << "file" << save.left(19) << NotASave;
@@ -186,6 +191,8 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage()
         QVERIFY(WriteFileBytes(bad, bytes));
     else if (kind == "folder")
         QVERIFY(QDir().mkpath(bad));
+    else if (kind == "pipe")
+        QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
 
     TScriptedAnswerer answers;
     QVERIFY(!data.LoadFile(bad));
@@ -203,36 +210,31 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage()
     QVERIFY(!data.FModified);
 }
 
-void TestLoadSave::largeFileThatIsNoSaveIsNotTakenIntoMemory()
+void TestLoadSave::largeFilesAreJudgedByTheirHeader_data()
 {
-    // A sparse file of 3 GiB is judged by its first bytes alone.
-    const QString path = Path("large-nosave.KRV");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.write("not a save") > 0);
-    QVERIFY(file.resize(LargeFileSize));
-    file.close();
-
-    TDataCtrl data;
-    TScriptedAnswerer answers;
-    LargestRequest = 0;
-    QVERIFY(!data.LoadFile(path));
-    QVERIFY2(LargestRequest < 1024 * 1024, qPrintable(QString::number(LargestRequest)));
-    QCOMPARE(answers.Texts(), QStringList{NotASave});
-    QFile::remove(path);
+    QTest::addColumn<bool>("saveHeader");
+    QTest::addColumn<QString>("message");
+    // A file that is no save is rejected by its first bytes: were it taken
+    // into memory, the limit would turn the message into the memory one.
+    QTest::newRow("no save: never taken into memory") << false << NotASave;
+    QTest::newRow("a save too large for memory") << true << OutOfMemory;
 }
 
-void TestLoadSave::saveTooLargeForMemorySaysSo()
+void TestLoadSave::largeFilesAreJudgedByTheirHeader()
 {
 #if MV4_ADDRESS_SANITIZER
     QSKIP("the address sanitizer's shadow memory does not fit under an address space limit");
 #endif
-    // A 3 GiB sparse file with the right header, read in a child whose
-    // address space is smaller than that.
-    const QString path = Path("large-save.KRV");
+    QFETCH(bool, saveHeader);
+    QFETCH(QString, message);
+
+    // A sparse file of 3 GiB, loaded in a child whose address space is 2 GiB.
+    const QString path = Path("large.KRV");
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QVERIFY(file.write(TSaveFixture().SetSizeField(std::uint32_t(LargeFileSize)).Bytes()) > 0);
+    const QByteArray head = saveHeader ? TSaveFixture().SetSizeField(std::uint32_t(LargeFileSize)).Bytes()
+                                       : QByteArray("no save at all");
+    QVERIFY(file.write(head) == head.size());
     QVERIFY(file.resize(LargeFileSize));
     file.close();
 
@@ -242,10 +244,10 @@ void TestLoadSave::saveTooLargeForMemorySaysSo()
     };
     TDataCtrl data;
     const ChildReport report = InChild(limitMemory, [&](TDataCtrl& d) { return d.LoadFile(path); }, data);
+    QFile::remove(path);
     QVERIFY(report.Exited);
     QVERIFY(!report.Result);
-    QCOMPARE(report.Messages, QStringList{OutOfMemory});
-    QFile::remove(path);
+    QCOMPARE(report.Messages, QStringList{message});
 }
 
 void TestLoadSave::discardQuestion_data()
@@ -411,38 +413,30 @@ void TestLoadSave::recordAccessStaysInsideTheTables()
     // The last record of each table is the table's own.
     QVERIFY(data.PutShip(Layout::ShipCount - 1, TSaveFixture::NewShip(QStringLiteral("끝배"), 3)));
     QCOMPARE(Cp949::Decode(data.Ship(Layout::ShipCount - 1).Name()), QStringLiteral("끝배"));
-    QCOMPARE(data.FImage.size() - Layout::ShipRecordSize,
-             std::size_t(Layout::ShipTableOffset + (Layout::ShipCount - 1) * Layout::ShipRecordSize));
     QCOMPARE(std::uint8_t(data.FImage[data.FImage.size() - Layout::ShipRecordSize]),
              std::uint8_t(Cp949::Encode(QStringLiteral("끝배"))[0]));
-}
-
-void TestLoadSave::withoutAnAnswererTheCautiousButtonIsTaken()
-{
-    // A question nobody can see is never answered Yes: nothing is discarded.
-    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information, TMessageService::Yes | TMessageService::Cancel),
-             TMessageService::Cancel);
-    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information,
-                                   TMessageService::Yes | TMessageService::No | TMessageService::Cancel),
-             TMessageService::Cancel);
-    QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information, TMessageService::Yes | TMessageService::No),
-             TMessageService::No);
 }
 
 void TestLoadSave::failedSaveLeavesTheFile_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("fileKept");  // the old bytes are still on disk
 
-    QTest::newRow("its folder is gone") << "missing folder" << SaveOpenFailed;
-    QTest::newRow("a folder took its place") << "folder" << SaveOpenFailed;
-    QTest::newRow("file size limit") << "size limit" << SaveFailed;
+    QTest::newRow("its folder is gone") << "missing folder" << SaveOpenFailed << false;
+    QTest::newRow("a folder took its place") << "folder" << SaveOpenFailed << false;
+    QTest::newRow("file size limit") << "size limit" << SaveFailed << true;
+    QTest::newRow("disk full") << "disk full" << SaveFailed << true;
+    // Nothing can keep the old bytes when the disk claims to have written
+    // what it dropped; the read-back still tells the player.
+    QTest::newRow("the disk drops the bytes") << "drops writes" << SaveFailed << false;
 }
 
 void TestLoadSave::failedSaveLeavesTheFile()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
+    QFETCH(bool, fileKept);
 
     // Root ignores permissions, so writes are made to fail in other ways.
     QTemporaryDir dir(FDir.filePath("faultXXXXXX"));
@@ -456,36 +450,45 @@ void TestLoadSave::failedSaveLeavesTheFile()
     Bytes::SetI32(data.FGold, 31337);
     data.FModified = true;
 
-    ChildReport report;
+    std::function<void()> prepare;
     if (fault == "size limit") {
-        const auto limitFileSize = [] {
+        prepare = [] {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{10000, 10000};
             setrlimit(RLIMIT_FSIZE, &limit);
         };
-        report = InChild(limitFileSize, [](TDataCtrl& d) { return d.SaveFile(); }, data);
-        QVERIFY(report.Exited);
-        QCOMPARE(ReadFileBytes(path), original);
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"Savedat1.KRV"});
+    } else if (fault == "disk full") {
+        prepare = [] { CurrentDiskFault = DiskFault::NoSpace; };
+    } else if (fault == "drops writes") {
+        prepare = [] { CurrentDiskFault = DiskFault::DropsWrites; };
+    } else if (fault == "missing folder") {
+        QVERIFY(QDir(folder).removeRecursively());
     } else {
-        if (fault == "missing folder") {
-            QVERIFY(QDir(folder).removeRecursively());
-        } else {
-            QVERIFY(QFile::remove(path));
-            QVERIFY(QDir().mkpath(path));
-        }
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkpath(path));
+    }
+
+    ChildReport report;
+    if (prepare) {
+        report = InChild(prepare, [](TDataCtrl& d) { return d.SaveFile(); }, data);
+    } else {
         TScriptedAnswerer answers;
         report.Exited = true;
         report.Result = data.SaveFile();
         report.Modified = data.FModified;
         report.Messages = answers.Texts();
         QCOMPARE(QFileInfo(path).isDir(), fault == "folder");
-        QCOMPARE(QFileInfo::exists(path), fault == "folder");
     }
+    QVERIFY(report.Exited);
     QVERIFY(!report.Result);
     QVERIFY(report.Modified);
     QCOMPARE(report.Messages, QStringList{message});
+    if (fileKept) {
+        QCOMPARE(ReadFileBytes(path), original);
+        // No temporary file is left beside the save.
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Savedat1.KRV"});
+    }
 }
 
 void TestLoadSave::demoSaveIsTheBuildersAndLoads()

@@ -153,6 +153,7 @@ void TestRecords::storeFieldZeroFillsAndCutsAtCharacters()
 
 void TestRecords::codePage949()
 {
+    QVERIFY(Cp949::IsAvailable());
     // True code page 949, not EUC-KR: the extra syllables have codes too.
     bool ok = false;
     QCOMPARE(Cp949::Encode(QStringLiteral("똠"), &ok), QByteArray("\x8C\x63"));

@@ -71,7 +71,8 @@ void TSaveFixture::ResetNamedFields()
     for (int i = 0; i < Layout::ShipCount; ++i) {
         ShipRecord record = Ship(i);
         const ShipRecord fresh = NewShip(QString(), Layout::FirstEmptyShipType);
-        std::memcpy(record.Data(), fresh.Data(), Layout::Ship::Durability + 2);
+        // Every byte from the name through the durability is named.
+        std::memcpy(record.Data(), fresh.Data(), Layout::Ship::Durability + Layout::Ship::DurabilityWidth);
         record.SetCrew(0);
         SetShip(i, record);
     }
