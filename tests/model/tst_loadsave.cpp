@@ -5,17 +5,16 @@
 #include "model/SaveLayout.h"
 #include "model/TDataCtrl.h"
 #include "support/DemoSave.h"
+#include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
 #include <QtTest>
 
-#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,34 +27,14 @@
 #endif
 
 namespace {
-
-// Disk faults, played in a forked child only: this write() stands in for the
-// C library's in the whole test program, Qt included, and fails or drops the
-// writes to regular files while a fault is set.
-enum class DiskFault { None, NoSpace, DropsWrites };
-DiskFault CurrentDiskFault = DiskFault::None;
-
 constexpr qint64 LargeFileSize = qint64(3) << 30;
-
 }  // namespace
-
-extern "C" ssize_t write(int fd, const void* buffer, size_t count)
-{
-    struct stat info;
-    if (CurrentDiskFault != DiskFault::None && fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        if (CurrentDiskFault == DiskFault::NoSpace) {
-            errno = ENOSPC;
-            return -1;
-        }
-        return static_cast<ssize_t>(count);  // claims to have written it all
-    }
-    return syscall(SYS_write, fd, buffer, count);
-}
 
 namespace {
 
 const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
 const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+const QString ReadFailed = QStringLiteral("화일읽기에 실패했습니다.");
 const QString OutOfMemory = QStringLiteral("더이상 메모리를 할당 받을수 없습니다.");
 const QString Discard = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
 const QString SaveOpenFailed = QStringLiteral("저장할 화일을 여는데 실패했습니다.");
@@ -72,6 +51,7 @@ struct ChildReport {
     bool Exited = false;
     bool Result = false;
     bool Modified = false;
+    QString FileName;  // of the image the child holds afterwards
     QStringList Messages;
 };
 
@@ -90,6 +70,7 @@ ChildReport InChild(const std::function<void()>& prepare, const std::function<bo
         prepare();
         const bool result = step(data);
         QByteArray report = QByteArray(result ? "1" : "0") + (data.FModified ? "1" : "0");
+        report += '\n' + data.FFileName.toUtf8();
         for (const QString& text : answers.Texts())
             report += '\n' + text.toUtf8();
         const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
@@ -110,7 +91,8 @@ ChildReport InChild(const std::function<void()>& prepare, const std::function<bo
         report.Result = received[0] == '1';
         report.Modified = received[1] == '1';
         const QList<QByteArray> lines = received.mid(2).split('\n');
-        for (qsizetype i = 1; i < lines.size(); ++i)
+        report.FileName = QString::fromUtf8(lines.value(1));
+        for (qsizetype i = 2; i < lines.size(); ++i)
             report.Messages.append(QString::fromUtf8(lines[i]));
     }
     return report;
@@ -127,6 +109,8 @@ private slots:
     void rejectedFilesKeepTheEarlierImage();
     void largeFilesAreJudgedByTheirHeader_data();
     void largeFilesAreJudgedByTheirHeader();
+    void failedReadsKeepTheEarlierImage_data();
+    void failedReadsKeepTheEarlierImage();
     void discardQuestion_data();
     void discardQuestion();
     void goldAndForceOfEachProtagonist_data();
@@ -247,6 +231,37 @@ void TestLoadSave::largeFilesAreJudgedByTheirHeader()
     QFile::remove(path);
     QVERIFY(report.Exited);
     QVERIFY(!report.Result);
+    QCOMPARE(report.Messages, QStringList{message});
+}
+
+void TestLoadSave::failedReadsKeepTheEarlierImage_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("cannot be opened after its size was taken")
+        << int(TDiskFaults::Fault::FailsSecondOpen) << QStringLiteral("읽을 화일을 여는데 실패했습니다.");
+    QTest::newRow("no byte can be read") << int(TDiskFaults::Fault::FailsReads) << ReadFailed;
+    QTest::newRow("the header reads, the rest does not") << int(TDiskFaults::Fault::FailsLaterReads) << ReadFailed;
+}
+
+void TestLoadSave::failedReadsKeepTheEarlierImage()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, message);
+
+    const QString good = Path("Savedat1.KRV");
+    const QString other = Path("Savedat2.KRV");
+    QVERIFY(TSaveFixture().SetGold(0, 11).WriteTo(good));
+    QVERIFY(TSaveFixture().SetGold(0, 22).Resize(40000).WriteTo(other));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(good));
+
+    const ChildReport report = InChild([fault] { TDiskFaults::Set(TDiskFaults::Fault(fault)); },
+                                       [&](TDataCtrl& d) { return d.LoadFile(other) || d.Gold() != 11; }, data);
+    QVERIFY(report.Exited);
+    QVERIFY(!report.Result);
+    QCOMPARE(report.FileName, good);
     QCOMPARE(report.Messages, QStringList{message});
 }
 
@@ -458,9 +473,9 @@ void TestLoadSave::failedSaveLeavesTheFile()
             setrlimit(RLIMIT_FSIZE, &limit);
         };
     } else if (fault == "disk full") {
-        prepare = [] { CurrentDiskFault = DiskFault::NoSpace; };
+        prepare = [] { TDiskFaults::Set(TDiskFaults::Fault::NoSpace); };
     } else if (fault == "drops writes") {
-        prepare = [] { CurrentDiskFault = DiskFault::DropsWrites; };
+        prepare = [] { TDiskFaults::Set(TDiskFaults::Fault::DropsWrites); };
     } else if (fault == "missing folder") {
         QVERIFY(QDir(folder).removeRecursively());
     } else {
