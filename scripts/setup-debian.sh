@@ -4,7 +4,7 @@
 # actually missing, so a ready machine is never touched.
 set -eu
 
-PACKAGES="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev fontconfig"
+PACKAGES="cmake ninja-build g++ make qt6-base-dev fontconfig"
 
 missing=""
 for p in $PACKAGES; do
