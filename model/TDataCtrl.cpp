@@ -37,6 +37,39 @@ bool FileHolds(const QString& path, const std::vector<std::uint8_t>& bytes)
         && std::memcmp(onDisk.constData(), bytes.data(), bytes.size()) == 0;
 }
 
+// Reads the file whole into candidate, after its first bytes showed it to be
+// a save: a large file that is no save is never taken into memory.
+bool ReadCandidate(const QString& path, qint64 size, std::vector<std::uint8_t>& candidate)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        TMessageService::Error(OpenFailed);
+        return false;
+    }
+    std::uint8_t head[Layout::HeaderProbeLength] = {};
+    const qint64 headLength =
+        size < static_cast<qint64>(sizeof head) ? 0 : file.read(reinterpret_cast<char*>(head), sizeof head);
+    if (headLength < 0) {
+        TMessageService::Error(ReadFailed);
+        return false;
+    }
+    if (!SaveImage::ProbeLooksValid(head, static_cast<std::size_t>(headLength), static_cast<std::uint64_t>(size))) {
+        TMessageService::Error(NotASave);
+        return false;
+    }
+    try {
+        candidate.resize(static_cast<std::size_t>(size));
+    } catch (const std::bad_alloc&) {
+        TMessageService::Error(OutOfMemory);
+        return false;
+    }
+    if (!file.seek(0) || file.read(reinterpret_cast<char*>(candidate.data()), size) != size) {
+        TMessageService::Error(ReadFailed);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 TDataCtrl::TDataCtrl() = default;
@@ -65,38 +98,9 @@ bool TDataCtrl::LoadFile(const QString& path)
         TMessageService::Error(NotFound);
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TMessageService::Error(OpenFailed);
-        return false;
-    }
-
-    // Tell a save from any other file by its first bytes before taking the
-    // whole file into memory: a large file that is no save is never read.
-    std::uint8_t head[Layout::HeaderProbeLength] = {};
-    const qint64 headLength =
-        size < static_cast<qint64>(sizeof head) ? 0 : file.read(reinterpret_cast<char*>(head), sizeof head);
-    if (headLength < 0) {
-        TMessageService::Error(ReadFailed);
-        return false;
-    }
-    if (!SaveImage::ProbeLooksValid(head, static_cast<std::size_t>(headLength), static_cast<std::uint64_t>(size))) {
-        TMessageService::Error(NotASave);
-        return false;
-    }
-
     std::vector<std::uint8_t> candidate;
-    try {
-        candidate.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        TMessageService::Error(OutOfMemory);
+    if (!ReadCandidate(path, size, candidate))
         return false;
-    }
-    if (!file.seek(0) || file.read(reinterpret_cast<char*>(candidate.data()), size) != size) {
-        TMessageService::Error(ReadFailed);
-        return false;
-    }
-    file.close();
 
     // The file may have changed since the probe: check what was read.
     FHeader = candidate.data();
