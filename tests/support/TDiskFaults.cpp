@@ -84,13 +84,7 @@ int open(const char* path, int flags, ...)
     return OpenThrough(path, flags, mode);
 }
 
-int open64(const char* path, int flags, ...)
-{
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = ModeArgument(flags, args);
-    va_end(args);
-    return OpenThrough(path, flags, mode);
-}
+// Large-file opens are the same call on 64-bit systems.
+int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 }  // extern "C"
