@@ -80,7 +80,7 @@ qint64 TDataCtrl::FileSizeOf(const QString& path)
     if (!QFileInfo(path).isFile())
         return 0;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.isSequential())
+    if (!file.open(QIODevice::ReadOnly))
         return 0;
     return file.size();
 }
