@@ -1,0 +1,26 @@
+#pragma once
+// A one-line text edit whose text is limited in bytes of code page 949 (a
+// Hangul syllable counts two), so whatever the user enters fits its field in
+// the save with its terminator. It also refuses characters that code page 949
+// cannot encode, so nothing typed is lost on storing. Text the program sets is
+// shown as it is, even when it breaks these limits; the user may then shorten
+// it or replace it, but never make it longer or add what cannot be encoded.
+
+#include <QLineEdit>
+
+class TByteEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TByteEdit(QWidget* parent = nullptr);
+
+    void SetMaxBytes(int bytes);
+    int MaxBytes() const;
+
+    // Shows text as the program's own: never refused.
+    void SetText(const QString& text);
+
+private:
+    class TValidator;
+    TValidator* FValidator;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// A whole-number spin edit. The shown text is the truth: Value() reads it
+// without clamping while the user types, SetValue() puts a value into the
+// range before showing it, and leaving the field puts a typed value into the
+// range. Only digits and the signs + and - can be typed, and the text is
+// limited in bytes. Change() is emitted on every change of the shown text,
+// whether the user or the program made it, once and before the setter
+// returns; a handler may set the same field again from inside it.
+
+#include <QAbstractSpinBox>
+
+class TSpinEdit : public QAbstractSpinBox
+{
+    Q_OBJECT
+public:
+    explicit TSpinEdit(QWidget* parent = nullptr);
+
+    void SetRange(qint64 min, qint64 max);
+    qint64 MinValue() const { return FMin; }
+    qint64 MaxValue() const { return FMax; }
+    void SetIncrement(qint64 step) { FIncrement = step; }
+    qint64 Increment() const { return FIncrement; }
+    // Limit of the text in bytes; 0 means no limit.
+    void SetMaxBytes(int bytes) { FMaxBytes = bytes; }
+    int MaxBytes() const { return FMaxBytes; }
+
+    // The shown text read as a whole number: an empty text reads 0, a text
+    // that is not a whole number (a lone sign) reads the lower bound.
+    qint64 Value() const;
+    // Shows value, first put at the nearer bound when it lies outside.
+    void SetValue(qint64 value);
+    qint64 Clamped(qint64 value) const;
+
+    QString Text() const;
+
+    void stepBy(int steps) override;
+    QValidator::State validate(QString& input, int& pos) const override;
+    void fixup(QString& input) const override;
+
+signals:
+    void Change();
+
+protected:
+    StepEnabled stepEnabled() const override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    qint64 FMin = 0;
+    qint64 FMax = 100;
+    qint64 FIncrement = 1;
+    int FMaxBytes = 0;
+};
