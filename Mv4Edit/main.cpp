@@ -1,34 +1,34 @@
-// Entry of the editor. Until the window exists, it loads the save named on
-// the command line and says in one line whether it was adopted.
+// Entry of the editor: the application, the one window, the message loop.
+// A save named on the command line (a file dropped on the program, "Open
+// with" in a file manager) is opened in place of asking for one.
 
+#include "Mv4Edit/TForm1.h"
+#include "kit/TApplication.h"
+#include "kit/TMessageBox.h"
+#include "kit/TMessageService.h"
 #include "model/Cp949.h"
-#include "model/TDataCtrl.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
-
-#include <cstdio>
+#include <exception>
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        std::fprintf(stderr, "사용법: mv4edit Savedat1.KRV\n");
-        return 2;
+    TApplication app(argc, argv);
+    TMessageBox::Install();
+    try {
+        if (!Cp949::IsAvailable()) {
+            TMessageService::Error(QStringLiteral(
+                "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못해 세이브의 한글을 읽을 수 없습니다 "
+                "(ICU 없이 빌드됨)."));
+            return 1;
+        }
+        const QStringList args = QCoreApplication::arguments();
+        TForm1 form(args.size() > 1 ? args.at(1) : QString());
+        if (TApplication::Terminated())
+            return 0;
+        form.show();
+        return app.exec();
+    } catch (...) {
+        TApplication::ShowException(std::current_exception());
+        return 0;
     }
-    if (!Cp949::IsAvailable()) {
-        std::fprintf(stderr, "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못합니다 (ICU 없이 빌드됨).\n");
-        return 1;
-    }
-    TDataCtrl data;
-    if (!data.LoadFile(args[1])) {
-        std::printf("%s: 읽지 못했습니다.\n", qUtf8Printable(args[1]));
-        return 1;
-    }
-    std::printf("%s: 불러왔습니다 (%u바이트, 주인공 %s, 세력 %s).\n",
-                qUtf8Printable(QFileInfo(data.FFileName).fileName()), data.FFileSize,
-                qUtf8Printable(Cp949::Decode(data.PersonName(data.ProtagonistIndex(), TDataCtrl::FullName))),
-                qUtf8Printable(Cp949::Decode(data.ForceName(data.FPlayerForce))));
-    return 0;
 }

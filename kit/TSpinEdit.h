@@ -45,8 +45,15 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void ShowText(const QString& text);
+    void TextChanged(const QString& text);
+    qint64 SteppedValue(int steps) const;
+
     qint64 FMin = 0;
     qint64 FMax = 100;
     qint64 FIncrement = 1;
     int FMaxBytes = 0;
+    // The text before the edit being validated, so that a text the program
+    // showed beyond the byte limit may still be shortened but never grown.
+    QString FShown;
 };

@@ -136,7 +136,6 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 
 // The pages fill themselves from the adopted image here, in the order
 // protagonist, persons, cities, items, ships.
-void TDataCtrl::FillPages() {}
 
 bool TDataCtrl::SaveFile()
 {

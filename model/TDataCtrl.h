@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+class TStringGrid;
+
 class TDataCtrl
 {
 public:
@@ -25,6 +27,20 @@ public:
     // Writes the whole image over the file it came from; false (after its own
     // message) when the file on disk was not replaced by the image.
     bool SaveFile();
+
+    // ---- Window operations (they act on Form1's controls; without a window
+    // they do nothing) --------------------------------------------------------
+    // The protagonist panel.
+    void ShowPlayer();
+    void StorePlayer();
+    // Inverts the list filter and lists persons and cities anew.
+    void ToggleShowAll();
+    // The record of a list grid's current row, read from its index column;
+    // -1 when the cell holds no index (a list without records).
+    static int CurrentRecord(const TStringGrid* grid);
+    // Every listing starts here: two rows, the data row emptied, the current
+    // row back at 1.
+    static void StartListing(TStringGrid* grid);
 
     // ---- Names (code page 949 bytes) -------------------------------------
     QByteArray ForceName(int force) const;

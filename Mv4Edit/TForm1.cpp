@@ -1,0 +1,367 @@
+#include "Mv4Edit/TForm1.h"
+
+#include "kit/TApplication.h"
+#include "kit/TByteEdit.h"
+#include "kit/TExitWatcher.h"
+#include "kit/TMessageService.h"
+#include "kit/TOpenDialog.h"
+#include "kit/TSpinEdit.h"
+#include "model/TDataCtrl.h"
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+const char* const Caption = "파도누리4 에디터(V0.2)";
+const char* const OpenFilter = "Mv4 SaveData (Savedat?.KRV)|Savedat?.krv";
+const char* const CloseQuestion = "변경된 데이터를 저장하고 종료하시겟습니까?.";
+const char* const ShowOwnOnly = "주인공만본다";
+
+// The window's face: client area 503 by 473 (an outer frame of 511 by 500 on
+// the system the layout was drawn on), placed at 191,106.
+constexpr int ClientWidth = 503;
+constexpr int ClientHeight = 473;
+constexpr int StatusBarHeight = 25;
+
+// "굴림" is the face the layout was drawn with; where it is missing, the
+// common Korean faces keep Hangul from turning into boxes.
+QFont WindowFont(int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
+                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic"),
+                      QStringLiteral("Noto Sans KR")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+template <class W>
+W* Make(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
+{
+    W* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        widget->move(left, top);
+    } else {
+        widget->setGeometry(left, top, width, height);
+    }
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top,
+                  const QFont& font)
+{
+    QLabel* label = Make<QLabel>(parent, name, left, top);
+    label->setFont(font);
+    label->setText(QString::fromUtf8(text));
+    label->adjustSize();
+    return label;
+}
+}  // namespace
+
+TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromUtf8(Caption));
+    // System menu and minimize; the frame is sizeable but offers no maximize.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/mv4edit-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    setFont(WindowFont(13));
+    setGeometry(191, 106, ClientWidth, ClientHeight);
+
+    FExits = new TExitWatcher(this);
+    CreateTopBar();
+    CreatePlayerBox();
+    CreatePages();
+    StatusBar1 = Make<QStatusBar>(this, "StatusBar1", 0, ClientHeight - StatusBarHeight, ClientWidth,
+                                  StatusBarHeight);
+    StatusBar1->setSizeGripEnabled(true);
+    ConnectHandlers();
+    PageControl1->setCurrentIndex(0);
+
+    FormCreate(startFile);
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::CreateTopBar()
+{
+    const QColor blue(Qt::blue);
+    RxLabel1 = MakeLabel(this, "RxLabel1", "파일명", 8, 8, WindowFont(16, true));
+    SetTextColour(RxLabel1, blue);
+    RxLabel1->resize(54, 16);
+
+    FileNameBtn = Make<QPushButton>(this, "FileNameBtn", 64, 4, 137, 25);
+    FileNameBtn->setFont(WindowFont(16, true));
+    SetTextColour(FileNameBtn, blue);
+
+    SaveBtn = Make<QPushButton>(this, "SaveBtn", 208, 4, 57, 25);
+    SaveBtn->setText(QStringLiteral("저장"));
+    SaveBtn->setFont(WindowFont(13, true));
+    SetTextColour(SaveBtn, Qt::red);
+
+    CloseBtn = Make<QPushButton>(this, "CloseBtn", 272, 4, 53, 25);
+    CloseBtn->setText(QStringLiteral("종  료"));
+
+    ShowEnemy = Make<QPushButton>(this, "ShowEnemy", 332, 4, 169, 25);
+    ShowEnemy->setText(QString::fromUtf8(ShowOwnOnly));
+
+    OpenDialog = new TOpenDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->Filter = QString::fromUtf8(OpenFilter);
+}
+
+void TForm1::CreatePlayerBox()
+{
+    PlayerBox = Make<QGroupBox>(this, "PlayerBox", 0, 28, 501, 101);
+    PlayerBox->setTitle(QStringLiteral("주인공"));
+    PlayerBox->setFont(WindowFont(16, true));
+    SetTextColour(PlayerBox, Qt::red);
+
+    const QFont plain = WindowFont(13);
+    const QFont bold = WindowFont(13, true);
+    auto label = [&](const char* name, const char* text, int left, int top) {
+        QLabel* l = MakeLabel(PlayerBox, name, text, left, top, plain);
+        SetTextColour(l, Qt::black);
+        return l;
+    };
+    auto edit = [&](const char* name, int left, int top, int maxBytes) {
+        TByteEdit* e = Make<TByteEdit>(PlayerBox, name, left, top, 141, 21);
+        e->setFont(bold);
+        e->SetMaxBytes(maxBytes);
+        return e;
+    };
+
+    Label1 = label("Label1", "이름1", 8, 24);
+    PlayerFirstNameEdit = edit("PlayerFirstNameEdit", 44, 20, 17);
+    Label2 = label("Label2", "이름2", 8, 52);
+    PlayerLastNameEdit = edit("PlayerLastNameEdit", 44, 44, 17);
+    Label3 = label("Label3", "   성", 4, 76);
+    PlayerFamilyNameEdit = edit("PlayerFamilyNameEdit", 44, 68, 17);
+    Label4 = label("Label4", "세력명", 204, 24);
+    ForceNameEdit = edit("ForceNameEdit", 252, 20, 19);
+
+    Label7 = label("Label7", "보유금", 204, 48);
+    GoldSpinEdit = Make<TSpinEdit>(PlayerBox, "GoldSpinEdit", 252, 44, 97, 21);
+    GoldSpinEdit->setFont(bold);
+    GoldSpinEdit->SetRange(0, 99999999);
+    GoldSpinEdit->SetIncrement(100000);
+    GoldSpinEdit->SetMaxBytes(8);
+
+    Label6 = label("Label6", "레벨", 204, 72);
+    PlayerLevelSpinEdit = Make<TSpinEdit>(PlayerBox, "PlayerLevelSpinEdit", 252, 68, 53, 21);
+    PlayerLevelSpinEdit->setFont(bold);
+    PlayerLevelSpinEdit->SetRange(0, 250);
+    PlayerLevelSpinEdit->setEnabled(false);
+
+    Label5 = label("Label5", "종합세력치 :", 308, 72);
+    ForceLevelLabel = label("ForceLevelLabel", "", 388, 72);
+}
+
+void TForm1::CreatePages()
+{
+    PageControl1 = Make<QTabWidget>(this, "PageControl1", 0, 128, 501, 317);
+    auto page = [&](const char* name, const char* text) {
+        QWidget* sheet = new QWidget;
+        sheet->setObjectName(QString::fromLatin1(name));
+        PageControl1->addTab(sheet, QString::fromUtf8(text));
+        return sheet;
+    };
+    TabSheet1 = page("TabSheet1", "인물");
+    TabSheet2 = page("TabSheet2", "도시");
+    TabSheet3 = page("TabSheet3", "아이템");
+    TabSheet4 = page("TabSheet4", "함선");
+    TabSheet5 = page("TabSheet5", "예비1");
+    CreateNotePage();
+}
+
+void TForm1::CreateNotePage()
+{
+    Panel3 = Make<QFrame>(TabSheet5, "Panel3", 12, 16, 465, 257);
+    Panel3->setFrameShape(QFrame::Panel);
+    Panel3->setFrameShadow(QFrame::Raised);
+    Label31 = Make<QLabel>(Panel3, "Label31", 16, 16, 433, 225);
+    Label31->setFont(WindowFont(13, true));
+    SetTextColour(Label31, Qt::blue);
+    Label31->setWordWrap(true);
+    Label31->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label31->setText(QStringLiteral(
+        "이 페이지는 세력을 편집하려고 만들어 두었습니다.\n\n"
+        "그러나 스무 세력의 레코드는 길이가 서로 같지 않아 "
+        "한 가지 방법으로 읽고 쓸 수가 없었기 때문에 세력 편집은 그만두었습니다.\n\n"
+        "이 에디터는 잘못된 곳을 고치는 일 말고는 지금 상태 그대로 둡니다."));
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(FileNameBtn, &QPushButton::clicked, this, &TForm1::FileNameBtnClick);
+    connect(SaveBtn, &QPushButton::clicked, this, &TForm1::SaveBtnClick);
+    connect(CloseBtn, &QPushButton::clicked, this, &TForm1::CloseBtnClick);
+    connect(ShowEnemy, &QPushButton::clicked, this, &TForm1::ShowEnemyClick);
+    FExits->Watch(PlayerBox, [this] { PlayerBoxExit(); });
+    // PlayerLevelSpinEdit also leads to the first name, though it is disabled.
+    AddEnterChain({{PlayerFirstNameEdit, PlayerLastNameEdit},
+                   {PlayerLastNameEdit, PlayerFamilyNameEdit},
+                   {PlayerFamilyNameEdit, ForceNameEdit},
+                   {ForceNameEdit, GoldSpinEdit},
+                   {GoldSpinEdit, PlayerFirstNameEdit},
+                   {PlayerLevelSpinEdit, PlayerFirstNameEdit}});
+}
+
+void TForm1::AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain)
+{
+    for (const auto& link : chain) {
+        link.first->installEventFilter(this);
+        FEnterChain.push_back(link);
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            for (const auto& link : FEnterChain) {
+                if (link.first == watched) {
+                    link.second->setFocus(Qt::OtherFocusReason);
+                    break;
+                }
+            }
+        }
+    }
+    // The key goes on to the control: the chains only move the focus.
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- Start-up and shut-down ---------------------------------------------------
+
+void TForm1::FormCreate(const QString& startFile)
+{
+    FDataCtrl = std::make_unique<TDataCtrl>();
+    QString file = startFile;
+    if (file.isEmpty()) {
+        if (!OpenDialog->Execute()) {
+            TApplication::Terminate();
+            return;
+        }
+        file = OpenDialog->FileName;
+    }
+    if (!FDataCtrl->LoadFile(file)) {
+        TApplication::Terminate();
+        return;
+    }
+    // The ships page fills its combo box lists here once it exists.
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !FActivated) {
+        FActivated = true;
+        FormActivate();
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::FormActivate()
+{
+    PageControl1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    event->setAccepted(canClose);
+}
+
+void TForm1::FormCloseQuery(bool& canClose)
+{
+    canClose = true;
+    // Whatever way the window is closed, typed values are committed first, so
+    // the question below knows of them. An exit that keeps the focus keeps the
+    // window open.
+    const QPointer<QWidget> focused = focusWidget();
+    if (!FExits->LeaveAll()) {
+        canClose = false;
+        return;
+    }
+    if (!FDataCtrl || !FDataCtrl->FModified)
+        return;
+    switch (TMessageService::Show(QString::fromUtf8(CloseQuestion), TMessageService::Type::Information,
+                                  TMessageService::Yes | TMessageService::No | TMessageService::Cancel)) {
+    case TMessageService::Yes:
+        // A failed save (already reported) keeps the window and the changes.
+        canClose = FDataCtrl->SaveFile();
+        break;
+    case TMessageService::Cancel:
+        canClose = false;
+        break;
+    default:
+        break;
+    }
+    if (!canClose && focused)
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    // Every control keeps its place and size; the status bar follows the bottom edge.
+    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    QWidget::resizeEvent(event);
+}
+
+// ---- Top bar --------------------------------------------------------------------
+
+void TForm1::FileNameBtnClick()
+{
+    if (OpenDialog->Execute())
+        FDataCtrl->LoadFile(OpenDialog->FileName);
+}
+
+void TForm1::SaveBtnClick()
+{
+    FDataCtrl->SaveFile();
+}
+
+void TForm1::CloseBtnClick()
+{
+    close();
+}
+
+void TForm1::ShowEnemyClick()
+{
+    FDataCtrl->ToggleShowAll();
+}
+
+void TForm1::PlayerBoxExit()
+{
+    FDataCtrl->StorePlayer();
+}

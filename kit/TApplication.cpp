@@ -1,0 +1,48 @@
+#include "kit/TApplication.h"
+
+#include "kit/TMessageService.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+bool TerminateRequested = false;
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowException(std::current_exception());
+        return false;
+    }
+}
+
+void TApplication::Terminate()
+{
+    TerminateRequested = true;
+    QCoreApplication::exit(0);
+}
+
+bool TApplication::Terminated()
+{
+    return TerminateRequested;
+}
+
+void TApplication::ShowException(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        text = QStringLiteral("더이상 메모리를 할당 받을수 없습니다.");
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("알 수 없는 오류가 발생했습니다.");
+    }
+    TMessageService::Error(text);
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The application object: an exception that reaches the event loop is shown
+// in an error message and the loop goes on. Terminate() asks the program to
+// end; asked before the loop runs, the loop is never entered.
+
+#include <QApplication>
+
+#include <exception>
+
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    static void Terminate();
+    static bool Terminated();
+    // Shows what an escaped exception says, in an error message.
+    static void ShowException(std::exception_ptr error);
+};

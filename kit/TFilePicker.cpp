@@ -1,0 +1,46 @@
+#include "kit/TFilePicker.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+#include <utility>
+
+namespace {
+TFilePicker::Handler& CurrentHandler()
+{
+    static TFilePicker::Handler handler;
+    return handler;
+}
+}  // namespace
+
+void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    const QString description = bar < 0 ? filter : filter.left(bar);
+    const QString pattern = bar < 0 ? QStringLiteral("*") : filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt takes the patterns from the last parentheses and, with the details
+    // hidden, shows what comes before them: the description as given.
+    dialog.setNameFilter(description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    // Qt's own dialog honours the case rule on every platform.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+QString TFilePicker::Open(QWidget* parent, const QString& filter)
+{
+    if (const Handler& handler = CurrentHandler())
+        return handler(parent, filter);
+    QFileDialog dialog(parent);
+    SetUp(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+TFilePicker::Handler TFilePicker::SetHandler(Handler handler)
+{
+    return std::exchange(CurrentHandler(), std::move(handler));
+}

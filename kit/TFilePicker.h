@@ -1,0 +1,26 @@
+#pragma once
+// The open-file dialog, replaceable by tests. The filter is given as
+// "description|pattern"; the pattern matches names without regard to case
+// (saves made on Windows may be named "Savedat1.KRV" or "Savedat1.krv"), and
+// the dialog shows the description as it stands.
+
+#include <QString>
+
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+class TFilePicker
+{
+public:
+    using Handler = std::function<QString(QWidget* parent, const QString& filter)>;
+
+    // The chosen file's path, or an empty text when the user cancelled.
+    static QString Open(QWidget* parent, const QString& filter);
+    // Installs handler (an empty one restores the dialog) and returns the one in place.
+    static Handler SetHandler(Handler handler);
+
+    // The dialog Open runs, set up for filter; exposed for tests.
+    static void SetUp(QFileDialog& dialog, const QString& filter);
+};

@@ -1,0 +1,22 @@
+#pragma once
+// The window's open-file dialog: a filter in "description|pattern" form and
+// the file the user confirmed. The dialog itself is the file picker, which
+// tests replace.
+
+#include <QObject>
+#include <QString>
+
+class QWidget;
+
+class TOpenDialog : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TOpenDialog(QWidget* parent);
+
+    QString Filter;
+    QString FileName;
+
+    // True when the user confirmed a file; FileName holds it then.
+    bool Execute();
+};

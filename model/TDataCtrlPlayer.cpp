@@ -1,0 +1,73 @@
+// The protagonist panel: the three name parts, the force name and the
+// force's gold, with the level and the overall force value shown.
+
+#include "model/TDataCtrl.h"
+
+#include "Mv4Edit/TForm1.h"
+#include "kit/TByteEdit.h"
+#include "kit/TSpinEdit.h"
+#include "model/Bytes.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+// A field whose shown text the user did not change is left alone, so stored
+// bytes that do not decode cleanly survive untouched.
+bool TextChanged(const TByteEdit* edit, const QByteArray& stored)
+{
+    return edit->text() != Cp949::Decode(stored);
+}
+}  // namespace
+
+void TDataCtrl::ShowPlayer()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    f.GoldSpinEdit->SetValue(Gold());
+    f.PlayerLevelSpinEdit->SetValue(Level());
+    f.FileNameBtn->setText(QFileInfo(FFileName).fileName());
+    f.PlayerFirstNameEdit->SetText(Cp949::Decode(NamePart(0)));
+    f.PlayerLastNameEdit->SetText(Cp949::Decode(NamePart(1)));
+    f.PlayerFamilyNameEdit->SetText(Cp949::Decode(NamePart(2)));
+    f.ForceLevelLabel->setText(QString::number(ForceValue()));
+    f.ForceLevelLabel->adjustSize();
+    f.ForceNameEdit->SetText(Cp949::Decode(Bytes::FieldText(FForceName, Layout::ForceNameWidth)));
+}
+
+void TDataCtrl::StorePlayer()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    const qint64 gold = f.GoldSpinEdit->Value();
+    if (gold != Gold()) {
+        Bytes::SetI32(FGold, static_cast<std::int32_t>(gold));
+        FModified = true;
+    }
+    const qint64 level = f.PlayerLevelSpinEdit->Value();
+    if (level != Level()) {
+        Bytes::SetU8(FHeader + Layout::LevelOffset, static_cast<std::uint32_t>(level));
+        FModified = true;
+    }
+    // Each name part has a copy of 18 bytes; the third copy ends on the first
+    // byte of the force name, which is therefore written last.
+    const TByteEdit* const parts[Layout::NamePartCount] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit,
+                                                           f.PlayerFamilyNameEdit};
+    for (std::size_t i = 0; i < Layout::NamePartCount; ++i) {
+        if (!TextChanged(parts[i], NamePart(static_cast<int>(i))))
+            continue;
+        const QByteArray text = Cp949::Encode(parts[i]->text());
+        Bytes::StoreField(FHeader + Layout::NamePartOffsets[i], Layout::NamePartWidth, text);
+        Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth, text);
+        FModified = true;
+    }
+    if (TextChanged(f.ForceNameEdit, Bytes::FieldText(FForceName, Layout::ForceNameWidth))) {
+        Bytes::StoreField(FForceName, Layout::ForceNameWidth, Cp949::Encode(f.ForceNameEdit->text()));
+        FModified = true;
+    }
+}

@@ -1,0 +1,40 @@
+// What the pages share: filling them after a load, the list filter, and the
+// way an operation finds the record of a list grid's current row.
+
+#include "model/TDataCtrl.h"
+
+#include "Mv4Edit/TForm1.h"
+#include "kit/TStringGrid.h"
+
+#include <QPushButton>
+
+void TDataCtrl::FillPages()
+{
+    if (!Form1)
+        return;
+    ShowPlayer();
+}
+
+void TDataCtrl::ToggleShowAll()
+{
+    if (!Form1)
+        return;
+    // The caption names the view the next click gives.
+    Form1->ShowEnemy->setText(FShowAll ? QStringLiteral("전체를 본다") : QStringLiteral("주인공만본다"));
+    FShowAll = !FShowAll;
+}
+
+int TDataCtrl::CurrentRecord(const TStringGrid* grid)
+{
+    if (!grid)
+        return -1;
+    bool ok = false;
+    const int index = grid->Cell(0, grid->Row()).trimmed().toInt(&ok);
+    return ok && index >= 0 ? index : -1;
+}
+
+void TDataCtrl::StartListing(TStringGrid* grid)
+{
+    grid->SetRowCount(2);
+    grid->ClearRow(1);
+}
