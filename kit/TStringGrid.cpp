@@ -1,22 +1,262 @@
 #include "kit/TStringGrid.h"
 
-TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(parent) {}
-void TStringGrid::SetColCount(int count) { setColumnCount(count); }
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const int DefaultRowHeight = 18;
+
+// Draws the classic grid's looks: horizontal lines only, and an index column
+// that reads like a header (never highlighted, button-coloured).
+class TGridDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QWidget* view = option.widget;
+        const QStyle* style = view ? view->style() : QApplication::style();
+        const auto rgba = static_cast<QRgb>(style->styleHint(QStyle::SH_Table_GridLineColor, &option, view));
+        painter->save();
+        painter->setPen(QColor::fromRgba(rgba));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        if (index.column() == 0)
+            painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->restore();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        // The whole row is selected; a focus frame around one cell of it
+        // would only suggest that cells can be picked.
+        option->state &= ~QStyle::State_HasFocus;
+        if (index.column() == 0) {
+            option->backgroundBrush = option->palette.button();
+            option->state &= ~QStyle::State_Selected;
+        }
+    }
+};
+
+bool ReturnsAfterParking(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
+{
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setTabKeyNavigation(false);
+    setSortingEnabled(false);
+    setDragEnabled(false);
+    setWordWrap(false);
+    setShowGrid(false);
+    setItemDelegate(new TGridDelegate(this));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    SetDefaultRowHeight(DefaultRowHeight);
+    // QTableWidget::clear() resets the model, which drops the current row.
+    connect(model(), &QAbstractItemModel::modelReset, this, &TStringGrid::KeepCurrentRow);
+    SetColCount(1);
+}
+
+void TStringGrid::SetColCount(int count)
+{
+    const int old = columnCount();
+    setColumnCount(qMax(1, count));
+    // Without a header item Qt labels a column with its number.
+    for (int col = old; col < columnCount(); ++col)
+        setHorizontalHeaderItem(col, new QTableWidgetItem);
+    KeepCurrentRow();
+}
+
 int TStringGrid::ColCount() const { return columnCount(); }
-void TStringGrid::SetRowCount(int count) { setRowCount(count - 1); }
+
+void TStringGrid::SetRowCount(int count)
+{
+    // Removing the current row already moves it up to the new last row
+    // (QAbstractItemView::rowsAboutToBeRemoved); what remains is to select it.
+    setRowCount(qMax(2, count) - 1);
+    KeepCurrentRow();
+}
+
 int TStringGrid::RowCount() const { return rowCount() + 1; }
-QString TStringGrid::Cell(int, int) const { return {}; }
-void TStringGrid::SetCell(int, int, const QString&) {}
-void TStringGrid::ClearRow(int) {}
-int TStringGrid::Row() const { return currentRow() + 1; }
-void TStringGrid::SetRow(int) {}
-void TStringGrid::SetColWidth(int col, int width) { setColumnWidth(col, width); }
-void TStringGrid::SetDefaultRowHeight(int) {}
-void TStringGrid::mousePressEvent(QMouseEvent* event) { QTableWidget::mousePressEvent(event); }
-void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event) { QTableWidget::mouseDoubleClickEvent(event); }
-void TStringGrid::keyPressEvent(QKeyEvent* event) { QTableWidget::keyPressEvent(event); }
-void TStringGrid::focusInEvent(QFocusEvent* event) { QTableWidget::focusInEvent(event); }
+
+bool TStringGrid::IsColumn(int col) const { return col >= 0 && col < columnCount(); }
+
+bool TStringGrid::IsDataCell(int col, int row) const
+{
+    return IsColumn(col) && row >= 1 && row < RowCount();
+}
+
+QString TStringGrid::Cell(int col, int row) const
+{
+    const QTableWidgetItem* cell = nullptr;
+    if (row == 0 && IsColumn(col))
+        cell = horizontalHeaderItem(col);
+    else if (IsDataCell(col, row))
+        cell = item(row - 1, col);
+    return cell ? cell->text() : QString();
+}
+
+void TStringGrid::SetCell(int col, int row, const QString& text)
+{
+    if (row == 0 && IsColumn(col)) {
+        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        return;
+    }
+    if (!IsDataCell(col, row))
+        return;
+    if (QTableWidgetItem* cell = item(row - 1, col))
+        cell->setText(text);
+    else
+        setItem(row - 1, col, new QTableWidgetItem(text));
+}
+
+void TStringGrid::ClearRow(int row)
+{
+    if (!IsDataCell(0, row))
+        return;
+    for (int col = 0; col < columnCount(); ++col)
+        delete takeItem(row - 1, col);
+}
+
+int TStringGrid::Row() const { return qMax(1, currentRow() + 1); }
+
+void TStringGrid::SetRow(int row)
+{
+    const int target = qBound(1, row, RowCount() - 1) - 1;
+    // selectionCommand() makes this select the whole row.
+    setCurrentIndex(model()->index(target, qMax(0, currentColumn())));
+}
+
+void TStringGrid::KeepCurrentRow()
+{
+    const int row = qBound(0, currentRow(), rowCount() - 1);
+    const int col = qBound(0, currentColumn(), columnCount() - 1);
+    // Also selects the row again when it is current already.
+    setCurrentIndex(model()->index(row, col));
+}
+
+void TStringGrid::SetColWidth(int col, int width)
+{
+    if (IsColumn(col))
+        setColumnWidth(col, width);
+}
+
+void TStringGrid::SetDefaultRowHeight(int height)
+{
+    // The header's own minimum follows the font and would overrule small rows.
+    verticalHeader()->setMinimumSectionSize(qMin(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    // Exactly the current row is selected: no Ctrl toggling, and a release
+    // (which QAbstractItemView uses after a press outside the rows) selects nothing.
+    if (!index.isValid() || (event && event->type() == QEvent::MouseButtonRelease))
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    // The row is changed here and nowhere else: the focus arrives before the
+    // press, and a press that an event filter swallows must leave the row.
+    const int row = indexAt(event->position().toPoint()).row();
+    QTableWidget::mousePressEvent(event);
+    if (row >= 0 && currentRow() == row)
+        emit Click();
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // QAbstractItemView's own handling is skipped: it compares with the index
+    // of the first press, which a Click() handler that refills the rows has
+    // invalidated, and it would then take the double click for a plain press.
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row < 0)
+        return;
+    if (row != currentRow()) {
+        // The second press of the double click landed on another row.
+        QMouseEvent press(QEvent::MouseButtonPress, event->position(), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(),
+                          event->modifiers(), event->pointingDevice());
+        mousePressEvent(&press);
+        if (currentRow() != row)
+            return;
+    }
+    emit DblClick();
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // A drag would move the current row without a press to emit Click() from.
+    if (event->buttons() != Qt::NoButton) {
+        event->accept();
+        return;
+    }
+    QTableWidget::mouseMoveEvent(event);
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* event)
+{
+    emit KeyPress(event);
+    // Taken after the handlers, which may have moved the row themselves.
+    const int before = currentRow();
+    QTableWidget::keyPressEvent(event);
+    if (currentRow() != before)
+        emit Click();
+}
+
+void TStringGrid::keyboardSearch(const QString&) {}
+
 QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
+    // QTableView sends Home and End along the row unless Ctrl is held; with
+    // whole rows selected they can only mean the first and the last row.
+    if (action == MoveHome || action == MoveEnd) {
+        const int row = action == MoveHome ? 0 : rowCount() - 1;
+        return model()->index(row, qMax(0, currentColumn()));
+    }
     return QTableWidget::moveCursor(action, modifiers);
+}
+
+void TStringGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableWidget::focusInEvent(event);
+    const bool returning = FFocusParked && ReturnsAfterParking(event->reason());
+    FFocusParked = false;
+    if (!returning)
+        emit Enter();
+}
+
+void TStringGrid::focusOutEvent(QFocusEvent* event)
+{
+    FFocusParked = ReturnsAfterParking(event->reason());
+    QTableWidget::focusOutEvent(event);
 }

@@ -5,6 +5,11 @@
 // the user makes (a mouse press on a data row, even the current one; the
 // arrow, page, home and end keys) and never for a move the program makes
 // (SetRow, SetRowCount pulling the current row back inside the rows).
+//
+// Only a left-button press picks a row; dragging with the button held does
+// not move it, and typing text does not search the rows. Tab leaves the grid.
+// Enter and Return are left to the grid's parents (event filters on the grid
+// see them first, as every key).
 
 #include <QTableWidget>
 
@@ -14,6 +19,7 @@ class TStringGrid : public QTableWidget
 public:
     explicit TStringGrid(QWidget* parent = nullptr);
 
+    // Never fewer than 1: the index column always exists.
     void SetColCount(int count);
     int ColCount() const;
     // Rows including the header row; never fewer than 2. A current row below
@@ -36,8 +42,10 @@ public:
 
 signals:
     void Click();
+    // After the Click() of the press; Row() is the double-clicked row.
     void DblClick();
-    // The grid received the keyboard focus.
+    // The grid received the keyboard focus; not when it merely gets it back
+    // after its window was inactive or a popup closed.
     void Enter();
     // A key was pressed while the grid has the focus (before the grid acts on it).
     void KeyPress(QKeyEvent* event);
@@ -48,4 +56,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+
+private:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void keyboardSearch(const QString& search) override;
+
+    bool IsDataCell(int col, int row) const;
+    bool IsColumn(int col) const;
+    // Puts the current row back inside the rows and selects it, without Click().
+    void KeepCurrentRow();
+
+    // The focus left only because the window went inactive or a popup opened.
+    bool FFocusParked = false;
 };
