@@ -32,6 +32,11 @@ bool TApplication::Terminated()
     return TerminateRequested;
 }
 
+void TApplication::CancelTerminate()
+{
+    TerminateRequested = false;
+}
+
 void TApplication::ShowException(std::exception_ptr error)
 {
     QString text;

@@ -17,6 +17,8 @@ public:
 
     static void Terminate();
     static bool Terminated();
+    // Forgets an earlier Terminate(), for a program that starts its window anew.
+    static void CancelTerminate();
     // Shows what an escaped exception says, in an error message.
     static void ShowException(std::exception_ptr error);
 };

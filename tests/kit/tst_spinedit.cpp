@@ -22,11 +22,14 @@ class TProbeSpinEdit : public TSpinEdit
 public:
     using TSpinEdit::stepEnabled;
 
-    QPoint ButtonCentre(QStyle::SubControl button) const
+    // Clicks a part of the spin box through its window, so that the click
+    // lands on whatever widget is there, as the user's would.
+    void Click(QStyle::SubControl part)
     {
         QStyleOptionSpinBox option;
         initStyleOption(&option);
-        return style()->subControlRect(QStyle::CC_SpinBox, &option, button, this).center();
+        const QPoint at = style()->subControlRect(QStyle::CC_SpinBox, &option, part, this).center();
+        QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, mapTo(window(), at));
     }
 };
 
@@ -77,50 +80,52 @@ void Retype(QWidget* widget, const QString& text)
 }
 
 // Every text shown with Change(), read while the signal is emitted.
-QStringList* RecordChanges(TSpinEdit* spin)
+class TChangeLog : public QObject
 {
-    auto* texts = new QStringList;
-    QObject::connect(spin, &TSpinEdit::Change, spin, [spin, texts] { texts->append(spin->Text()); });
-    QObject::connect(spin, &QObject::destroyed, [texts] { delete texts; });
-    return texts;
-}
+public:
+    explicit TChangeLog(TSpinEdit* spin)
+    {
+        connect(spin, &TSpinEdit::Change, this, [this, spin] { Texts.append(spin->Text()); });
+    }
+    QStringList Texts;
+};
 
-enum class TGesture { KeyUp, KeyDown, PageUp, PageDown, WheelUp, WheelDown, ButtonUp, ButtonDown };
+enum class TGesture { KeyUp, KeyDown, PageUp, PageDown, WheelUp, WheelDown, WheelHalfNotch, ButtonUp, ButtonDown };
 
 void Perform(TProbeSpinEdit* spin, TGesture gesture)
 {
-    const auto wheel = [spin](int notches) {
+    const auto wheel = [spin](int eighthsOfDegree) {
         const QPoint at = spin->rect().center();
-        QWheelEvent event(at, spin->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        QWheelEvent event(at, spin->mapToGlobal(at), QPoint(), QPoint(0, eighthsOfDegree), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(spin, &event);
     };
+    // Keys go where the focus is, as the user's would.
+    QWidget* const focus = nullptr;
     switch (gesture) {
-    case TGesture::KeyUp: QTest::keyClick(spin, Qt::Key_Up); break;
-    case TGesture::KeyDown: QTest::keyClick(spin, Qt::Key_Down); break;
-    case TGesture::PageUp: QTest::keyClick(spin, Qt::Key_PageUp); break;
-    case TGesture::PageDown: QTest::keyClick(spin, Qt::Key_PageDown); break;
-    case TGesture::WheelUp: wheel(1); break;
-    case TGesture::WheelDown: wheel(-1); break;
-    case TGesture::ButtonUp:
-        QTest::mouseClick(spin, Qt::LeftButton, {}, spin->ButtonCentre(QStyle::SC_SpinBoxUp));
-        break;
-    case TGesture::ButtonDown:
-        QTest::mouseClick(spin, Qt::LeftButton, {}, spin->ButtonCentre(QStyle::SC_SpinBoxDown));
-        break;
+    case TGesture::KeyUp: QTest::keyClick(focus, Qt::Key_Up); break;
+    case TGesture::KeyDown: QTest::keyClick(focus, Qt::Key_Down); break;
+    case TGesture::PageUp: QTest::keyClick(focus, Qt::Key_PageUp); break;
+    case TGesture::PageDown: QTest::keyClick(focus, Qt::Key_PageDown); break;
+    case TGesture::WheelUp: wheel(120); break;
+    case TGesture::WheelDown: wheel(-120); break;
+    case TGesture::WheelHalfNotch: wheel(60); break;
+    case TGesture::ButtonUp: spin->Click(QStyle::SC_SpinBoxUp); break;
+    case TGesture::ButtonDown: spin->Click(QStyle::SC_SpinBoxDown); break;
     }
 }
 
-// Counts the Enter and Return presses that reach the watched object, and,
-// like the window's focus chain, may take them to move on.
+// Counts the Enter and Return presses that reach the watched widget and,
+// given a widget to move on to, takes them to move the focus there, as the
+// window's Enter-key focus chain does.
 class TEnterWatcher : public QObject
 {
 public:
-    explicit TEnterWatcher(bool moveOn) : FMoveOn(moveOn) {}
+    explicit TEnterWatcher(QWidget* moveTo = nullptr) : FMoveTo(moveTo) {}
     int Seen = 0;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
@@ -128,13 +133,13 @@ protected:
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
         ++Seen;
-        if (FMoveOn)
-            static_cast<QWidget*>(watched)->nextInFocusChain()->setFocus(Qt::TabFocusReason);
-        return FMoveOn;
+        if (FMoveTo)
+            FMoveTo->setFocus(Qt::TabFocusReason);
+        return FMoveTo != nullptr;
     }
 
 private:
-    bool FMoveOn;
+    QWidget* FMoveTo;
 };
 
 }  // namespace
@@ -285,6 +290,8 @@ void TstTSpinEdit::stepsByTheIncrementWithinTheRange_data()
     QTest::newRow("up at max") << 0LL << 100LL << 1LL << "100" << TGesture::KeyUp << "100";
     QTest::newRow("wheel up") << 0LL << 100LL << 3LL << "5" << TGesture::WheelUp << "8";
     QTest::newRow("wheel down") << 0LL << 100LL << 3LL << "5" << TGesture::WheelDown << "2";
+    // Such a wheel asks the spin box for no step at all.
+    QTest::newRow("half a notch") << 0LL << 100LL << 3LL << "+5" << TGesture::WheelHalfNotch << "+5";
     QTest::newRow("up button") << 0LL << 250LL << 1LL << "7" << TGesture::ButtonUp << "8";
     QTest::newRow("down button") << 0LL << 250LL << 1LL << "7" << TGesture::ButtonDown << "6";
     // Steps start from the typed text as Value() reads it.
@@ -376,8 +383,7 @@ void TstTSpinEdit::refusesInputWhenReadOnlyOrDisabled()
     form.Spin->setEnabled(enabled);
     QSignalSpy changes(form.Spin, &TSpinEdit::Change);
 
-    // Keys go where the focus is, as the user's would.
-    QTest::mouseClick(form.Spin->lineEdit(), Qt::LeftButton);
+    form.Spin->Click(QStyle::SC_SpinBoxEditField);
     Type(nullptr, "\b12");
     for (TGesture gesture : {TGesture::KeyUp, TGesture::PageDown, TGesture::WheelUp, TGesture::ButtonDown})
         Perform(form.Spin, gesture);
@@ -418,16 +424,20 @@ void TstTSpinEdit::leavingPutsTheValueIntoTheRange()
     // Whoever reacts to the focus moving on must already see the value the
     // field will keep.
     QString seenOnFocusChange;
+    QString seenOnEditingFinished;
     connect(qApp, &QApplication::focusChanged, form.Spin, [&](QWidget* old, QWidget*) {
         if (old == form.Spin)
             seenOnFocusChange = form.Spin->Text();
     });
+    connect(form.Spin, &TSpinEdit::editingFinished, form.Spin,
+            [&] { seenOnEditingFinished = form.Spin->Text(); });
     QSignalSpy changes(form.Spin, &TSpinEdit::Change);
     QTest::keyClick(form.Spin, Qt::Key_Tab);
 
     QVERIFY(form.Other->hasFocus());
     QCOMPARE(form.Spin->Text(), shown);
     QCOMPARE(seenOnFocusChange, shown);
+    QCOMPARE(seenOnEditingFinished, shown);
     QCOMPARE(changes.count(), shown == typed ? 0 : 1);
 }
 
@@ -436,25 +446,26 @@ void TstTSpinEdit::changeIsEmittedOncePerChangeOfTheText()
     TForm form;
     form.Spin->SetValue(9);
     QVERIFY(form.Open());
-    const QStringList* seen = RecordChanges(form.Spin);
+    const TChangeLog log(form.Spin);
+    const QStringList& seen = log.Texts;
 
     // Each key that changes the text, and only those.
     QTest::keyClick(form.Spin, Qt::Key_A, Qt::ControlModifier);
     Type(form.Spin, "42x\b");
     QTest::keyClick(form.Spin, Qt::Key_Left);
-    QCOMPARE(*seen, (QStringList{"4", "42", "4"}));
+    QCOMPARE(seen, (QStringList{"4", "42", "4"}));
 
     // The program's changes, emitted before the setter returns; a value the
     // field already shows changes nothing.
     form.Spin->SetValue(5);
-    QCOMPARE(seen->size(), 4);
-    QCOMPARE(seen->last(), "5");
+    QCOMPARE(seen.size(), 4);
+    QCOMPARE(seen.last(), "5");
     form.Spin->SetValue(5);
     form.Spin->SetValue(500);
     form.Spin->SetValue(700);
     form.Spin->stepBy(1);
     form.Spin->stepBy(-1);
-    QCOMPARE(*seen, (QStringList{"4", "42", "4", "5", "100", "99"}));
+    QCOMPARE(seen, (QStringList{"4", "42", "4", "5", "100", "99"}));
 }
 
 void TstTSpinEdit::aHandlerMayCorrectTheValueFromInsideChange_data()
@@ -478,7 +489,8 @@ void TstTSpinEdit::aHandlerMayCorrectTheValueFromInsideChange()
     TForm form;
     QVERIFY(form.Open());
     QTest::keyClick(form.Spin, Qt::Key_A, Qt::ControlModifier);
-    const QStringList* recorded = RecordChanges(form.Spin);
+    const TChangeLog log(form.Spin);
+    const QStringList& recorded = log.Texts;
     // Like the window's handlers that hold a value below a limit one step at
     // a time: each correction re-enters the handler.
     connect(form.Spin, &TSpinEdit::Change, form.Spin, [spin = form.Spin] {
@@ -493,7 +505,7 @@ void TstTSpinEdit::aHandlerMayCorrectTheValueFromInsideChange()
         Type(form.Spin, keys);
     }
     QCOMPARE(form.Spin->Text(), "50");
-    QCOMPARE(*recorded, seen);
+    QCOMPARE(recorded, seen);
 
     // The line edit is left in order: editing and stepping go on from the
     // corrected text.
@@ -504,7 +516,7 @@ void TstTSpinEdit::aHandlerMayCorrectTheValueFromInsideChange()
     form.Spin->SetValue(50);
     QTest::keyClick(form.Spin, Qt::Key_Up);
     QCOMPARE(form.Spin->Text(), "50");
-    QCOMPARE(recorded->mid(seen.size()), (QStringList{"5", "15", "50", "51", "50"}));
+    QCOMPARE(recorded.mid(seen.size()), (QStringList{"5", "15", "50", "51", "50"}));
 }
 
 void TstTSpinEdit::enterReachesAFilterOnTheSpinEdit_data()
@@ -525,12 +537,16 @@ void TstTSpinEdit::enterReachesAFilterOnTheSpinEdit()
 
     TForm form;
     QVERIFY(form.Open());
-    TEnterWatcher watcher(moveOn);
-    form.Spin->installEventFilter(&watcher);
+    TEnterWatcher onSpin(moveOn ? form.Other : nullptr);
+    TEnterWatcher onForm;
+    form.Spin->installEventFilter(&onSpin);
+    form.installEventFilter(&onForm);
     Retype(form.Spin, "150");
 
-    QTest::keyClick(nullptr, key);
-    QCOMPARE(watcher.Seen, 1);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+    QCOMPARE(onSpin.Seen, 1);
+    // Left alone, the key goes on to the window (a dialog's default button).
+    QCOMPARE(onForm.Seen, moveOn ? 0 : 1);
     // Enter itself corrects nothing; moving on does.
     QCOMPARE(form.Other->hasFocus(), moveOn);
     QCOMPARE(form.Spin->Text(), moveOn ? "100" : "150");

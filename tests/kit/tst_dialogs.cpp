@@ -1,0 +1,146 @@
+#include "kit/TFilePicker.h"
+#include "kit/TMessageBox.h"
+#include "kit/TOpenDialog.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TstDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Presses the button with text on the modal box, once it is up.
+    static void PressWhenShown(const QString& text, QStringList* seen, QMessageBox::Icon* icon)
+    {
+        QTimer::singleShot(0, [=] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            *icon = box->icon();
+            for (QAbstractButton* button : box->buttons())
+                seen->append(button->text());
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == text)
+                    button->click();
+            }
+        });
+    }
+
+private slots:
+    void MessageBoxShowsKoreanButtonsAndReturnsThePressedOne_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("texts");
+        using M = TMessageService;
+        QTest::newRow("question, yes") << (M::Yes | M::No | M::Cancel) << false << "예" << int(M::Yes)
+                                       << QStringList{"예", "아니오", "취소"};
+        QTest::newRow("question, no") << (M::Yes | M::No | M::Cancel) << false << "아니오" << int(M::No)
+                                      << QStringList{"예", "아니오", "취소"};
+        QTest::newRow("discard, cancel") << (M::Yes | M::Cancel) << false << "취소" << int(M::Cancel)
+                                         << QStringList{"예", "취소"};
+        QTest::newRow("error") << int(M::Cancel) << true << "취소" << int(M::Cancel) << QStringList{"취소"};
+        QTest::newRow("notice") << int(M::Ok) << false << "확인" << int(M::Ok) << QStringList{"확인"};
+    }
+
+    void MessageBoxShowsKoreanButtonsAndReturnsThePressedOne()
+    {
+        QFETCH(int, buttons);
+        QFETCH(bool, error);
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QFETCH(QStringList, texts);
+        QStringList seen;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        PressWhenShown(press, &seen, &icon);
+        const auto type = error ? TMessageService::Type::Error : TMessageService::Type::Information;
+        QCOMPARE(int(TMessageBox::Run(QStringLiteral("본문"), type, buttons)), answer);
+        seen.sort();
+        texts.sort();
+        QCOMPARE(seen, texts);
+        QCOMPARE(icon, error ? QMessageBox::Critical : QMessageBox::Information);
+    }
+
+    void MessageBoxClosedWithEscapeGivesTheCautiousAnswer()
+    {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        using M = TMessageService;
+        QCOMPARE(TMessageBox::Run(QStringLiteral("저장할까요?"), M::Type::Information, M::Yes | M::No | M::Cancel),
+                 M::Cancel);
+    }
+
+    void InstalledBoxServesTheMessageService()
+    {
+        TMessageBox::Install();
+        QStringList seen;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        PressWhenShown(QStringLiteral("취소"), &seen, &icon);
+        TMessageService::Error(QStringLiteral("오류"));
+        QCOMPARE(seen, QStringList{"취소"});
+        TMessageService::SetHandler({});
+    }
+
+    void FilePatternMatchesNamesOfEitherCase()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"Savedat1.KRV", "Savedat2.krv", "SAVEDAT3.Krv", "Savedat10.KRV", "other.txt"}) {
+            QFile file(dir.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"));
+        // The description shows as it stands.
+        QCOMPARE(dialog.nameFilters().size(), 1);
+        QVERIFY(dialog.testOption(QFileDialog::HideNameFilterDetails));
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+        dialog.setDirectory(dir.path());
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        const QModelIndex root = model->index(dir.path());
+        QTRY_VERIFY(model->rowCount(root) > 0);
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            const QModelIndex index = model->index(row, 0, root);
+            // Depending on the platform, names the filter rejects are
+            // left out or shown disabled.
+            if (model->flags(index) & Qt::ItemIsEnabled)
+                shown << model->fileName(index);
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"SAVEDAT3.Krv", "Savedat1.KRV", "Savedat2.krv"}));
+    }
+
+    void OpenDialogReportsTheConfirmedFile()
+    {
+        QString filterSeen;
+        QString answer = QStringLiteral("/saves/Savedat1.KRV");
+        TFilePicker::SetHandler([&](QWidget*, const QString& filter) {
+            filterSeen = filter;
+            return answer;
+        });
+        TOpenDialog dialog(nullptr);
+        dialog.Filter = QStringLiteral("X|*.x");
+        QVERIFY(dialog.Execute());
+        QCOMPARE(dialog.FileName, answer);
+        QCOMPARE(filterSeen, QStringLiteral("X|*.x"));
+
+        answer.clear();
+        QVERIFY(!dialog.Execute());
+        QCOMPARE(dialog.FileName, QStringLiteral("/saves/Savedat1.KRV"));
+        TFilePicker::SetHandler({});
+    }
+};
+
+QTEST_MAIN(TstDialogs)
+#include "tst_dialogs.moc"
