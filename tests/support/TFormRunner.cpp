@@ -1,0 +1,84 @@
+#include "support/TFormRunner.h"
+
+#include "kit/TApplication.h"
+#include "kit/TFilePicker.h"
+#include "model/TDataCtrl.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+
+TFormRunner::TFormRunner(const TSaveFixture& save, const QString& fileName)
+    : FPath(FDir.filePath(fileName))
+{
+    save.WriteTo(FPath);
+    TFilePicker::SetHandler([this](QWidget*, const QString&) {
+        ++FOpenRuns;
+        return FOpenAnswer;
+    });
+}
+
+TFormRunner::~TFormRunner()
+{
+    FForm.reset();
+    TFilePicker::SetHandler({});
+    TApplication::CancelTerminate();
+}
+
+bool TFormRunner::Start(const QString& answer)
+{
+    TApplication::CancelTerminate();
+    FOpenAnswer = answer;
+    FForm = std::make_unique<TForm1>();
+    if (TApplication::Terminated())
+        return false;
+    FForm->show();
+    FForm->activateWindow();
+    return QTest::qWaitForWindowActive(FForm.get());
+}
+
+QByteArray TFormRunner::FileBytes() const
+{
+    return ReadFileBytes(FPath);
+}
+
+void TFormRunner::Click(QWidget* widget)
+{
+    // A spin edit takes clicks in its text, away from the arrow buttons.
+    const QPoint where = qobject_cast<QAbstractSpinBox*>(widget) ? QPoint(8, widget->height() / 2)
+                                                                 : widget->rect().center();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, where);
+}
+
+void TFormRunner::TypeInto(QWidget* field, const QString& text)
+{
+    Click(field);
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : field;
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(target, Qt::Key_Delete);
+    else
+        Type(target, text);
+}
+
+void TFormRunner::Type(QWidget* widget, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            // Hangul arrives as the Korean input method's commit.
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QApplication::sendEvent(widget, &commit);
+        }
+    }
+}
+
+void TFormRunner::PressEnter(QWidget* widget)
+{
+    QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget;
+    QTest::keyClick(target, Qt::Key_Return);
+}

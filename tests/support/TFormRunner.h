@@ -1,0 +1,53 @@
+#pragma once
+// Starts the real window offscreen on a save built by a test, the way a
+// player does: the open dialog (answered by the runner) picks the file, the
+// window is shown and activated. Helpers move the focus and type as a player
+// would, so every commit on exit runs.
+
+#include "support/TSaveFixture.h"
+
+#include "Mv4Edit/TForm1.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+class TFormRunner
+{
+public:
+    explicit TFormRunner(const TSaveFixture& save, const QString& fileName = QStringLiteral("Savedat1.KRV"));
+    ~TFormRunner();
+
+    // Creates the window with the open dialog answering answer (empty: the
+    // user cancels). True when start-up went on to show the window.
+    bool Start(const QString& answer);
+    bool Start() { return Start(FPath); }
+
+    TForm1& Form() { return *FForm; }
+    TDataCtrl& Data() { return FForm->Data(); }
+    const QString& Path() const { return FPath; }
+    QString PathOf(const QString& fileName) const { return FDir.filePath(fileName); }
+    QByteArray FileBytes() const;
+
+    // The answer the open dialog gives from now on.
+    void AnswerOpenDialog(const QString& path) { FOpenAnswer = path; }
+    int OpenDialogRuns() const { return FOpenRuns; }
+
+    // A player's actions.
+    static void Click(QWidget* widget);
+    // Clicks into the field, selects what it shows and types text over it.
+    static void TypeInto(QWidget* field, const QString& text);
+    static void PressEnter(QWidget* widget);
+    // Types at the focus: ASCII as keys, Hangul as input method commits.
+    static void Type(QWidget* widget, const QString& text);
+
+    TFormRunner(const TFormRunner&) = delete;
+    TFormRunner& operator=(const TFormRunner&) = delete;
+
+private:
+    QTemporaryDir FDir;
+    QString FPath;
+    QString FOpenAnswer;
+    int FOpenRuns = 0;
+    std::unique_ptr<TForm1> FForm;
+};

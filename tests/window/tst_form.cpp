@@ -1,0 +1,486 @@
+// The main window driven as a player drives it: start-up, the protagonist
+// panel, the Enter chain, saving, the filter button and the close question.
+
+#include "support/TFormRunner.h"
+#include "support/TScriptedAnswerer.h"
+
+#include "kit/TByteEdit.h"
+#include "kit/TExitWatcher.h"
+#include "kit/TOpenDialog.h"
+#include "kit/TSpinEdit.h"
+#include "kit/TStringGrid.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+#include "model/TDataCtrl.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+const QString SaveAndCloseQuestion = QStringLiteral("변경된 데이터를 저장하고 종료하시겟습니까?.");
+const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
+
+TSaveFixture Hero()
+{
+    TSaveFixture save;
+    save.FillUnnamed(77)
+        .SetProtagonist(1)
+        .SetProtagonistName(QStringLiteral("세레나"), QStringLiteral("비"), QStringLiteral("한"))
+        .SetForceName(QStringLiteral("한 상회"))
+        .SetLevel(200)
+        .SetForceValue(31337)
+        .SetGold(1, 5000000);
+    return save;
+}
+
+QByteArray Field(const QByteArray& image, std::size_t offset, std::size_t width)
+{
+    return image.mid(static_cast<qsizetype>(offset), static_cast<qsizetype>(width));
+}
+
+// The bytes a text takes in a field of width: the text, then zeros.
+QByteArray Padded(const QString& text, std::size_t width)
+{
+    QByteArray bytes = Cp949::Encode(text);
+    bytes.append(QByteArray(static_cast<qsizetype>(width) - bytes.size(), '\0'));
+    return bytes;
+}
+
+std::int32_t GoldIn(const QByteArray& image, int protagonist)
+{
+    const auto* p = reinterpret_cast<const std::uint8_t*>(image.constData()) + Layout::GoldOffsets[protagonist];
+    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+}
+}  // namespace
+
+class TstForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- Start-up -----------------------------------------------------------------
+
+    void StartUpEndsWithoutAFile_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("dialog cancelled") << "" << QStringList{};
+        QTest::newRow("file rejected") << "bad" << QStringList{NotASave};
+        QTest::newRow("file missing") << "missing" << QStringList{"읽을 화일을 찻을 수 없습니다."};
+    }
+
+    void StartUpEndsWithoutAFile()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, messages);
+        TFormRunner runner(Hero());
+        TSaveFixture bad = Hero();
+        bad.SetByte(0, 'X');
+        bad.WriteTo(runner.PathOf("bad"));
+        TScriptedAnswerer answers;
+        QVERIFY(!runner.Start(answer.isEmpty() ? QString() : runner.PathOf(answer)));
+        QCOMPARE(runner.OpenDialogRuns(), 1);
+        QCOMPARE(answers.Texts(), messages);
+    }
+
+    void StartUpFillsTheWindow()
+    {
+        TFormRunner runner(Hero());
+        TScriptedAnswerer answers;
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        QCOMPARE(f.FileNameBtn->text(), QStringLiteral("Savedat1.KRV"));
+        QCOMPARE(f.PlayerFirstNameEdit->text(), QStringLiteral("세레나"));
+        QCOMPARE(f.PlayerLastNameEdit->text(), QStringLiteral("비"));
+        QCOMPARE(f.PlayerFamilyNameEdit->text(), QStringLiteral("한"));
+        QCOMPARE(f.ForceNameEdit->text(), QStringLiteral("한 상회"));
+        QCOMPARE(f.GoldSpinEdit->Value(), 5000000);
+        QCOMPARE(f.PlayerLevelSpinEdit->Value(), 200);
+        QCOMPARE(f.ForceLevelLabel->text(), QStringLiteral("31337"));
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+        // The window's first activation puts the focus on the pages.
+        QVERIFY(f.PageControl1 == QApplication::focusWidget() ||
+                f.PageControl1->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!runner.Data().FModified);
+        QCOMPARE(answers.Messages().size(), 0);
+    }
+
+    void FileOnTheCommandLineOpensWithoutTheDialog()
+    {
+        TFormRunner runner(Hero(), QStringLiteral("Savedat3.krv"));
+        TForm1 form(runner.Path());
+        QCOMPARE(runner.OpenDialogRuns(), 0);
+        QCOMPARE(form.FileNameBtn->text(), QStringLiteral("Savedat3.krv"));
+        QCOMPARE(form.Data().FFileName, runner.Path());
+    }
+
+    void EveryNamedControlCarriesItsName()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const std::vector<std::pair<const char*, QObject*>> named{
+            {"FileNameBtn", f.FileNameBtn}, {"SaveBtn", f.SaveBtn}, {"CloseBtn", f.CloseBtn},
+            {"ShowEnemy", f.ShowEnemy}, {"PlayerBox", f.PlayerBox}, {"GoldSpinEdit", f.GoldSpinEdit},
+            {"PlayerFamilyNameEdit", f.PlayerFamilyNameEdit}, {"PageControl1", f.PageControl1},
+            {"TabSheet5", f.TabSheet5}, {"Label31", f.Label31}, {"StatusBar1", f.StatusBar1},
+            {"OpenDialog", f.OpenDialog}};
+        for (const auto& [name, object] : named)
+            QCOMPARE(f.findChild<QObject*>(QString::fromLatin1(name)), object);
+        QCOMPARE(f.windowTitle(), QStringLiteral("파도누리4 에디터(V0.2)"));
+        QCOMPARE(f.OpenDialog->Filter, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"));
+        QCOMPARE(f.PageControl1->count(), 5);
+        QCOMPARE(f.PageControl1->tabText(4), QStringLiteral("예비1"));
+        QVERIFY(!f.windowIcon().isNull());
+    }
+
+    void StatusBarFollowsTheBottomEdge()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        f.resize(700, 600);
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, 575, 700, 25));
+        QCOMPARE(f.PageControl1->geometry(), QRect(0, 128, 501, 317));
+    }
+
+    // ---- Protagonist panel --------------------------------------------------------
+
+    void GoldShownWithinItsRangeAndStoredOnLeaving_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("typed");  // "-": nothing typed
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("in range, untouched") << 1234 << "-" << 1234 << 1234 << false;
+        QTest::newRow("above range") << 150000000 << "-" << 99999999 << 99999999 << true;
+        QTest::newRow("negative") << -5 << "-" << 0 << 0 << true;
+        QTest::newRow("typed") << 1234 << "777" << 1234 << 777 << true;
+        QTest::newRow("emptied") << 1234 << "" << 1234 << 0 << true;
+        QTest::newRow("letters refused") << 1234 << "9a9" << 1234 << 99 << true;
+        QTest::newRow("ninth digit refused") << 0 << "123456789" << 0 << 12345678 << true;
+    }
+
+    void GoldShownWithinItsRangeAndStoredOnLeaving()
+    {
+        QFETCH(int, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, shown);
+        QFETCH(int, after);
+        QFETCH(bool, modified);
+        TSaveFixture save = Hero();
+        save.SetGold(1, stored);
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        QCOMPARE(f.GoldSpinEdit->Value(), shown);
+        if (typed == QLatin1String("-"))
+            TFormRunner::Click(f.GoldSpinEdit);
+        else
+            TFormRunner::TypeInto(f.GoldSpinEdit, typed);
+        TFormRunner::Click(f.ShowEnemy);  // leaves the panel
+        QCOMPARE(runner.Data().Gold(), after);
+        QCOMPARE(runner.Data().FModified, modified);
+    }
+
+    void LevelIsShownAndLeftAlone()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        QVERIFY(!f.PlayerLevelSpinEdit->isEnabled());
+        TFormRunner::TypeInto(f.PlayerFirstNameEdit, QStringLiteral("세레나"));
+        TFormRunner::Click(f.ShowEnemy);
+        QCOMPARE(runner.Data().Level(), 200);
+        QVERIFY(!runner.Data().FModified);
+    }
+
+    void NamePartRewritesItsCopy_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("part 1") << 0 << QStringLiteral("똠방");
+        QTest::newRow("part 2") << 1 << QStringLiteral("Kim");
+        QTest::newRow("part 3") << 2 << QStringLiteral("박");
+        QTest::newRow("part 3, 17 bytes") << 2 << QStringLiteral("가나다라마바사아b");
+        QTest::newRow("part 1 emptied") << 0 << QString();
+    }
+
+    void NamePartRewritesItsCopy()
+    {
+        QFETCH(int, part);
+        QFETCH(QString, text);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        TByteEdit* const edits[] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit};
+        TFormRunner::TypeInto(edits[part], text);
+        TFormRunner::Click(f.SaveBtn);
+        const QByteArray after = runner.FileBytes();
+
+        const std::size_t partAt = Layout::NamePartOffsets[part];
+        const std::size_t copyAt = Layout::NameCopyOffset + std::size_t(part) * Layout::NameCopyWidth;
+        QCOMPARE(Field(after, partAt, Layout::NamePartWidth), Padded(text, Layout::NamePartWidth));
+        const QByteArray forceName = Padded(QStringLiteral("한 상회"), Layout::ForceNameWidth);
+        QCOMPARE(Field(after, Layout::ForceNameOffset, Layout::ForceNameWidth), forceName);
+        if (part == 2) {
+            // The third copy ends on the force name's first byte, which the
+            // force name takes back.
+            QCOMPARE(Field(after, copyAt, Layout::NameCopyWidth - 1),
+                     Padded(text, Layout::NameCopyWidth).left(Layout::NameCopyWidth - 1));
+        } else {
+            QCOMPARE(Field(after, copyAt, Layout::NameCopyWidth), Padded(text, Layout::NameCopyWidth));
+        }
+        // Nothing else changed.
+        QByteArray expected = before;
+        expected.replace(qsizetype(partAt), Layout::NamePartWidth, Field(after, partAt, Layout::NamePartWidth));
+        expected.replace(qsizetype(copyAt), Layout::NameCopyWidth, Field(after, copyAt, Layout::NameCopyWidth));
+        QCOMPARE(after, expected);
+        QVERIFY(!runner.Data().FModified);
+    }
+
+    void NameTooLongForTheFieldCannotBeTyped()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::TypeInto(f.ForceNameEdit, QStringLiteral("가나다라마바사아자차카"));  // 22 bytes
+        QCOMPARE(f.ForceNameEdit->text(), QStringLiteral("가나다라마바사아자"));     // 18 bytes
+        TFormRunner::TypeInto(f.PlayerFirstNameEdit, QStringLiteral("가나다라마바사아자"));
+        QCOMPARE(f.PlayerFirstNameEdit->text(), QStringLiteral("가나다라마바사아"));  // 16 bytes
+    }
+
+    void UndecodableNameSurvivesWhenUntouched()
+    {
+        // A lead byte cut off at the end of name part 2.
+        TSaveFixture save = Hero();
+        save.SetByte(Layout::NamePartOffsets[1] + 2, 0xB0).SetByte(Layout::NamePartOffsets[1] + 3, 0);
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        TFormRunner::Click(f.PlayerLastNameEdit);
+        TFormRunner::Click(f.SaveBtn);
+        QVERIFY(!runner.Data().FModified);
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("1"));
+        TFormRunner::Click(f.SaveBtn);
+        QByteArray expected = before;
+        expected.replace(qsizetype(Layout::GoldOffsets[1]), 4, QByteArray("\x01\0\0\0", 4));
+        QCOMPARE(runner.FileBytes(), expected);
+    }
+
+    // ---- Enter chain --------------------------------------------------------------
+
+    void EnterMovesAlongThePanel_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("first name") << "PlayerFirstNameEdit" << "PlayerLastNameEdit";
+        QTest::newRow("last name") << "PlayerLastNameEdit" << "PlayerFamilyNameEdit";
+        QTest::newRow("family name") << "PlayerFamilyNameEdit" << "ForceNameEdit";
+        QTest::newRow("force name") << "ForceNameEdit" << "GoldSpinEdit";
+        QTest::newRow("gold wraps") << "GoldSpinEdit" << "PlayerFirstNameEdit";
+    }
+
+    void EnterMovesAlongThePanel()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        auto* source = runner.Form().findChild<QWidget*>(from);
+        auto* target = runner.Form().findChild<QWidget*>(to);
+        TFormRunner::Click(source);
+        TFormRunner::PressEnter(source);
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus == target || target->isAncestorOf(focus));
+    }
+
+    // ---- Saving, loading, the filter ----------------------------------------------
+
+    void SaveCommitsTypedValuesFirst()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TFormRunner::TypeInto(runner.Form().GoldSpinEdit, QStringLiteral("4321"));
+        TFormRunner::Click(runner.Form().SaveBtn);
+        QCOMPARE(GoldIn(runner.FileBytes(), 1), 4321);
+        QVERIFY(!runner.Data().FModified);
+    }
+
+    void RejectedSecondFileKeepsTheFirst()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TSaveFixture other = Hero();
+        other.SetSizeField(1);
+        other.WriteTo(runner.PathOf("Savedat2.KRV"));
+        runner.AnswerOpenDialog(runner.PathOf("Savedat2.KRV"));
+        TScriptedAnswerer answers;
+        TFormRunner::Click(f.FileNameBtn);
+        QCOMPARE(answers.Texts(), QStringList{NotASave});
+        QCOMPARE(f.FileNameBtn->text(), QStringLiteral("Savedat1.KRV"));
+        QCOMPARE(f.PlayerFirstNameEdit->text(), QStringLiteral("세레나"));
+        QCOMPARE(runner.Data().FFileName, runner.Path());
+    }
+
+    void SecondFileAsksBeforeDiscardingChanges_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("cancel keeps") << int(TMessageService::Cancel) << "세레나";
+        QTest::newRow("yes loads") << int(TMessageService::Yes) << "둘째";
+    }
+
+    void SecondFileAsksBeforeDiscardingChanges()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, shownName);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TSaveFixture other = Hero();
+        other.SetProtagonistName(QStringLiteral("둘째"), QString(), QString());
+        other.WriteTo(runner.PathOf("Savedat2.KRV"));
+        runner.AnswerOpenDialog(runner.PathOf("Savedat2.KRV"));
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("1"));
+        TScriptedAnswerer answers({TMessageService::Button(answer)});
+        // The click leaves the panel first, so the typed gold counts as a change.
+        TFormRunner::Click(f.FileNameBtn);
+        QCOMPARE(answers.Texts(), QStringList{DiscardQuestion});
+        QCOMPARE(f.PlayerFirstNameEdit->text(), shownName);
+        QCOMPARE(runner.Data().FModified, answer == TMessageService::Cancel);
+    }
+
+    void ShowEnemyTogglesTheFilterAndItsCaption()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        QVERIFY(runner.Data().FShowAll);
+        TFormRunner::Click(f.ShowEnemy);
+        QCOMPARE(f.ShowEnemy->text(), QStringLiteral("전체를 본다"));
+        QVERIFY(!runner.Data().FShowAll);
+        TFormRunner::Click(f.ShowEnemy);
+        QCOMPARE(f.ShowEnemy->text(), QStringLiteral("주인공만본다"));
+        QVERIFY(runner.Data().FShowAll);
+    }
+
+    // ---- Closing ------------------------------------------------------------------
+
+    void CloseQuestion_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<bool>("byButton");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        using M = TMessageService;
+        QTest::newRow("clean") << false << true << int(M::Cancel) << false << true << false;
+        QTest::newRow("clean, title bar") << false << false << int(M::Cancel) << false << true << false;
+        QTest::newRow("yes saves") << true << true << int(M::Yes) << true << true << true;
+        QTest::newRow("no leaves") << true << true << int(M::No) << true << true << false;
+        QTest::newRow("cancel stays") << true << true << int(M::Cancel) << true << false << false;
+        QTest::newRow("title bar commits too") << true << false << int(M::Yes) << true << true << true;
+    }
+
+    void CloseQuestion()
+    {
+        QFETCH(bool, edit);
+        QFETCH(bool, byButton);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        // Typed and not yet committed: the focus is still in the panel.
+        if (edit)
+            TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("42"));
+        TScriptedAnswerer answers({TMessageService::Button(answer)});
+        if (byButton)
+            TFormRunner::Click(f.CloseBtn);
+        else
+            f.close();
+        QCOMPARE(answers.Texts(), asked ? QStringList{SaveAndCloseQuestion} : QStringList{});
+        QCOMPARE(f.isVisible(), !closed);
+        QCOMPARE(GoldIn(runner.FileBytes(), 1), saved ? 42 : 5000000);
+        if (!saved)
+            QCOMPARE(runner.FileBytes(), before);
+        if (!closed) {
+            // Still open with the change, and the typed value kept.
+            QVERIFY(runner.Data().FModified);
+            QCOMPARE(f.GoldSpinEdit->Value(), 42);
+        }
+    }
+
+    void FailedSaveOnCloseKeepsTheWindowOpen()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("42"));
+        // The save's target has become a folder: it cannot be replaced.
+        QVERIFY(QFile::remove(runner.Path()));
+        QVERIFY(QDir().mkdir(runner.Path()));
+        TScriptedAnswerer answers({TMessageService::Yes});
+        TFormRunner::Click(f.CloseBtn);
+        QCOMPARE(answers.Texts(), (QStringList{SaveAndCloseQuestion, "저장할 화일을 여는데 실패했습니다."}));
+        QVERIFY(f.isVisible());
+        QVERIFY(runner.Data().FModified);
+
+        // The player fixes the cause and closes again; this time it saves.
+        QVERIFY(QDir().rmdir(runner.Path()));
+        answers.Answer(TMessageService::Yes);
+        TFormRunner::Click(f.CloseBtn);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(GoldIn(runner.FileBytes(), 1), 42);
+    }
+
+    void ExitKeepingTheFocusKeepsTheWindowOpen()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        // An exit that refuses to let the focus go, as an exit does whose
+        // values cannot be accepted.
+        f.Exits().Watch(f.PlayerBox, [&f] { f.GoldSpinEdit->setFocus(); });
+        TFormRunner::Click(f.PlayerFirstNameEdit);
+        TScriptedAnswerer answers;
+        f.close();
+        QVERIFY(f.isVisible());
+        QCOMPARE(answers.Messages().size(), 0);
+    }
+
+    // ---- Lists without records ----------------------------------------------------
+
+    void ListWithoutRecordsNamesNoRecord()
+    {
+        TStringGrid grid;
+        grid.SetColCount(2);
+        grid.SetRowCount(4);
+        grid.SetCell(0, 1, QStringLiteral("12"));
+        grid.SetCell(0, 2, QStringLiteral("13"));
+        grid.SetRow(2);
+        QCOMPARE(TDataCtrl::CurrentRecord(&grid), 13);
+        TDataCtrl::StartListing(&grid);
+        QCOMPARE(grid.RowCount(), 2);
+        QCOMPARE(grid.Row(), 1);
+        QCOMPARE(grid.Cell(0, 1), QString());
+        QCOMPARE(TDataCtrl::CurrentRecord(&grid), -1);
+    }
+};
+
+QTEST_MAIN(TstForm)
+#include "tst_form.moc"
