@@ -71,7 +71,8 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     horizontalHeader()->setHighlightSections(false);
     SetDefaultRowHeight(DefaultRowHeight);
     // QTableWidget::clear() resets the model, which drops the current row.
-    connect(model(), &QAbstractItemModel::modelReset, this, &TStringGrid::KeepCurrentRow);
+    // Connected after the selection model's own reset, so it runs last.
+    connect(model(), &QAbstractItemModel::modelReset, &FModelWatch, [this] { KeepCurrentRow(); });
     SetColCount(1);
 }
 
@@ -89,8 +90,9 @@ int TStringGrid::ColCount() const { return columnCount(); }
 
 void TStringGrid::SetRowCount(int count)
 {
-    // Removing the current row already moves it up to the new last row
-    // (QAbstractItemView::rowsAboutToBeRemoved); what remains is to select it.
+    // Removing the current row already moves it up to the new last row and
+    // selects it (QAbstractItemView::rowsAboutToBeRemoved); this only makes
+    // sure a current, selected row exists whatever Qt did.
     setRowCount(qMax(2, count) - 1);
     KeepCurrentRow();
 }

@@ -71,4 +71,7 @@ private:
 
     // The focus left only because the window went inactive or a popup opened.
     bool FFocusParked = false;
+    // Context of the model's reset connection: as a member it goes before
+    // ~QWidget deletes the model, whose destructor resets it once more.
+    QObject FModelWatch;
 };
