@@ -15,20 +15,20 @@ namespace {
 constexpr qint64 Lowest = std::numeric_limits<qint64>::min();
 constexpr qint64 Highest = std::numeric_limits<qint64>::max();
 
-// Opens what the window reaches from outside only through painting and
-// the base class: the step flags and where the buttons are.
+// Opens up what only the base class and painting see: the step flags, and
+// where the buttons are.
 class TProbeSpinEdit : public TSpinEdit
 {
 public:
     using TSpinEdit::stepEnabled;
 
-    // Clicks a part of the spin box through its window, so that the click
+    // Clicks a control of the spin box through its window, so that the click
     // lands on whatever widget is there, as the user's would.
-    void Click(QStyle::SubControl part)
+    void Click(QStyle::SubControl control)
     {
         QStyleOptionSpinBox option;
         initStyleOption(&option);
-        const QPoint at = style()->subControlRect(QStyle::CC_SpinBox, &option, part, this).center();
+        const QPoint at = style()->subControlRect(QStyle::CC_SpinBox, &option, control, this).center();
         QTest::mouseClick(window()->windowHandle(), Qt::LeftButton, {}, mapTo(window(), at));
     }
 };
@@ -165,6 +165,7 @@ private slots:
     void leavingPutsTheValueIntoTheRange_data();
     void leavingPutsTheValueIntoTheRange();
     void changeIsEmittedOncePerChangeOfTheText();
+    void settingTheShownValueAgainLeavesTheEditAlone();
     void aHandlerMayCorrectTheValueFromInsideChange_data();
     void aHandlerMayCorrectTheValueFromInsideChange();
     void enterReachesAFilterOnTheSpinEdit_data();
@@ -466,6 +467,23 @@ void TstTSpinEdit::changeIsEmittedOncePerChangeOfTheText()
     form.Spin->stepBy(1);
     form.Spin->stepBy(-1);
     QCOMPARE(seen, (QStringList{"4", "42", "4", "5", "100", "99"}));
+}
+
+void TstTSpinEdit::settingTheShownValueAgainLeavesTheEditAlone()
+{
+    TForm form;
+    form.Spin->SetRange(0, 99999);
+    form.Spin->SetValue(15);
+    QVERIFY(form.Open());
+    // A handler that shows every value again in its canonical form.
+    connect(form.Spin, &TSpinEdit::Change, form.Spin, [spin = form.Spin] { spin->SetValue(spin->Value()); });
+
+    QTest::keyClick(form.Spin, Qt::Key_End);
+    QTest::keyClick(form.Spin, Qt::Key_Left);
+    Type(form.Spin, "23");
+    QCOMPARE(form.Spin->Text(), "1235");
+    QTest::keyClick(form.Spin, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Spin->Text(), "15");
 }
 
 void TstTSpinEdit::aHandlerMayCorrectTheValueFromInsideChange_data()
