@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cstring>
+
 namespace {
 // A field whose shown text the user did not change is left alone, so stored
 // bytes that do not decode cleanly survive untouched.
@@ -49,13 +51,20 @@ void TDataCtrl::StorePlayer()
         Bytes::SetI32(FGold, static_cast<std::int32_t>(gold));
         FModified = true;
     }
+    // The level field only shows the level: a stored level beyond what it can
+    // show is left as it is, and only a value other than the one shown counts
+    // as a change.
     const qint64 level = f.PlayerLevelSpinEdit->Value();
-    if (level != Level()) {
+    if (level != f.PlayerLevelSpinEdit->Clamped(Level())) {
         Bytes::SetU8(FHeader + Layout::LevelOffset, static_cast<std::uint32_t>(level));
         FModified = true;
     }
     // Each name part has a copy of 18 bytes; the third copy ends on the first
-    // byte of the force name, which is therefore written last.
+    // byte of the force name, which is therefore written last. An unchanged
+    // force name gets its own bytes back, so a name that does not decode
+    // cleanly survives a change of the family name.
+    const QByteArray forceBytes(reinterpret_cast<const char*>(FForceName), Layout::ForceNameWidth);
+    const QByteArray forceText = Bytes::FieldText(FForceName, Layout::ForceNameWidth);
     const TByteEdit* const parts[Layout::NamePartCount] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit,
                                                            f.PlayerFamilyNameEdit};
     for (std::size_t i = 0; i < Layout::NamePartCount; ++i) {
@@ -66,8 +75,11 @@ void TDataCtrl::StorePlayer()
         Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth, text);
         FModified = true;
     }
-    if (TextChanged(f.ForceNameEdit, Bytes::FieldText(FForceName, Layout::ForceNameWidth))) {
+    if (TextChanged(f.ForceNameEdit, forceText)) {
         Bytes::StoreField(FForceName, Layout::ForceNameWidth, Cp949::Encode(f.ForceNameEdit->text()));
+        FModified = true;
+    } else if (std::memcmp(FForceName, forceBytes.constData(), Layout::ForceNameWidth) != 0) {
+        std::memcpy(FForceName, forceBytes.constData(), Layout::ForceNameWidth);
         FModified = true;
     }
 }

@@ -189,16 +189,47 @@ private slots:
         QCOMPARE(runner.Data().FModified, modified);
     }
 
+    void LevelIsShownAndLeftAlone_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("200") << 200 << 200;
+        QTest::newRow("beyond the field") << 255 << 250;
+    }
+
     void LevelIsShownAndLeftAlone()
     {
-        TFormRunner runner(Hero());
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        TSaveFixture save = Hero();
+        save.SetLevel(stored);
+        TFormRunner runner(save);
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         QVERIFY(!f.PlayerLevelSpinEdit->isEnabled());
+        QCOMPARE(f.PlayerLevelSpinEdit->Value(), shown);
         TFormRunner::TypeInto(f.PlayerFirstNameEdit, QStringLiteral("세레나"));
         TFormRunner::Click(f.ShowEnemy);
-        QCOMPARE(runner.Data().Level(), 200);
+        QCOMPARE(runner.Data().Level(), stored);
         QVERIFY(!runner.Data().FModified);
+    }
+
+    void UndecodableForceNameSurvivesAFamilyNameChange()
+    {
+        // "김" and a lead byte without its trail, then bytes after the terminator.
+        const QByteArray force("\xB1\xE8\xB0\0\x11\x22", 6);
+        TSaveFixture save = Hero();
+        for (int i = 0; i < int(Layout::ForceNameWidth); ++i)
+            save.SetByte(Layout::ForceNameOffset + i, i < force.size() ? std::uint8_t(force[i]) : 0);
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray before = Field(runner.FileBytes(), Layout::ForceNameOffset, Layout::ForceNameWidth);
+        TFormRunner::TypeInto(f.PlayerFamilyNameEdit, QStringLiteral("박"));
+        TFormRunner::Click(f.SaveBtn);
+        const QByteArray after = runner.FileBytes();
+        QCOMPARE(Field(after, Layout::ForceNameOffset, Layout::ForceNameWidth), before);
+        QCOMPARE(Field(after, Layout::NamePartOffsets[2], 3), QByteArray("\xB9\xDA\0", 3));
     }
 
     void NamePartRewritesItsCopy_data()
