@@ -2,6 +2,8 @@
 
 #include "kit/TMessageService.h"
 
+#include <QThread>
+
 #include <new>
 #include <stdexcept>
 
@@ -24,7 +26,11 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 void TApplication::Terminate()
 {
     TerminateRequested = true;
-    QCoreApplication::exit(0);
+    // Asked before the loop runs (during start-up), the loop is simply never
+    // entered; QCoreApplication::exit() then would leave a quit pending that
+    // ends the first dialog's loop at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 bool TApplication::Terminated()

@@ -49,11 +49,25 @@ private slots:
         TMessageService::SetHandler(previous);
     }
 
-    void TerminateIsRemembered()
+    void TerminateBeforeTheLoopLeavesLaterLoopsAlone()
     {
         QVERIFY(!TApplication::Terminated());
         TApplication::Terminate();
         QVERIFY(TApplication::Terminated());
+        // A dialog's loop run afterwards still waits for its own end.
+        QEventLoop loop;
+        QTimer::singleShot(0, [&loop] { loop.exit(3); });
+        QCOMPARE(loop.exec(), 3);
+        TApplication::CancelTerminate();
+        QVERIFY(!TApplication::Terminated());
+    }
+
+    void TerminateInsideTheLoopEndsIt()
+    {
+        QTimer::singleShot(0, [] { TApplication::Terminate(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(TApplication::Terminated());
+        TApplication::CancelTerminate();
     }
 };
 
