@@ -20,14 +20,25 @@ bool Holds(const QWidget* container, const QWidget* widget)
 }
 }  // namespace
 
+namespace {
+std::vector<TExitWatcher*>& Watchers()
+{
+    static std::vector<TExitWatcher*> watchers;
+    return watchers;
+}
+}  // namespace
+
 TExitWatcher::TExitWatcher(QWidget* window) : QObject(window), FWindow(window)
 {
+    Watchers().push_back(this);
     connect(qApp, &QApplication::focusChanged, this, &TExitWatcher::FocusChanged);
     qApp->installEventFilter(this);
 }
 
 TExitWatcher::~TExitWatcher()
 {
+    auto& watchers = Watchers();
+    watchers.erase(std::remove(watchers.begin(), watchers.end(), this), watchers.end());
     qApp->removeEventFilter(this);
 }
 
@@ -41,19 +52,56 @@ bool TExitWatcher::Inside(const QWidget* widget) const
     return widget && FWindow && widget->window() == FWindow;
 }
 
+TExitWatcher* TExitWatcher::Of(const QWidget* widget)
+{
+    if (!widget)
+        return nullptr;
+    for (TExitWatcher* watcher : Watchers()) {
+        if (watcher->FWindow && watcher->FWindow == widget->window())
+            return watcher;
+    }
+    return nullptr;
+}
+
+void TExitWatcher::AfterExits(QWidget* control, std::function<void()> enter)
+{
+    // Qt delivers FocusIn to the new control before it reports the move; the
+    // enter waits until FocusChanged has run the exits.
+    FEnters.erase(std::remove_if(FEnters.begin(), FEnters.end(),
+                                 [control](const Enter& e) { return e.Control == control; }),
+                  FEnters.end());
+    FEnters.push_back({control, std::move(enter)});
+}
+
 void TExitWatcher::FocusChanged(QWidget*, QWidget* now)
 {
     // Moves made while exits run are the handlers' own; focus leaving the
     // window goes to a dialog or another program and is no exit.
-    if (FRunning || !Inside(now))
+    if (FRunning)
         return;
-    QWidget* from = FLastInside;
-    FLastInside = now;
-    if (!from || from == now)
-        return;
-    const bool byMouse = FLastReason == Qt::MouseFocusReason;
-    if (!RunExits(from, now) && byMouse)
-        FSwallowPress = true;
+    if (Inside(now)) {
+        QWidget* from = FLastInside;
+        FLastInside = now;
+        if (from && from != now) {
+            const bool byMouse = FLastReason == Qt::MouseFocusReason;
+            if (!RunExits(from, now) && byMouse)
+                FSwallowPress = true;
+        }
+    }
+    RunEnters();
+}
+
+void TExitWatcher::RunEnters()
+{
+    // Only the control that holds the focus once the exits are done enters;
+    // the others' moves were abandoned or overtaken.
+    std::vector<Enter> enters;
+    enters.swap(FEnters);
+    QWidget* focus = FWindow ? FWindow->focusWidget() : nullptr;
+    for (const Enter& enter : enters) {
+        if (enter.Control && enter.Control == focus)
+            enter.OnEnter();
+    }
 }
 
 bool TExitWatcher::RunExits(QWidget* from, QWidget* to)
@@ -113,13 +161,22 @@ bool TExitWatcher::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        // Only the press delivered to the widget itself: the window's copy
+        // Only what is delivered to widgets: the window's copy of a press
         // arrives before Qt moves the focus.
-        if (FSwallowPress && watched->isWidgetType()) {
+        if (!watched->isWidgetType())
+            break;
+        // The press that caused an abandoned move goes, and with it the rest
+        // of its click: its release, and the second press of a double click.
+        if (FSwallowPress || (event->type() == QEvent::MouseButtonDblClick && FSwallowDouble)) {
+            FSwallowDouble = event->type() == QEvent::MouseButtonPress;
             FSwallowPress = false;
             FSwallowRelease = true;
             return true;
         }
+        // A new press while a release is awaited: that release went astray
+        // (to a message box an exit showed), and this click is the user's next.
+        FSwallowRelease = false;
+        FSwallowDouble = false;
         break;
     case QEvent::MouseButtonRelease:
         if (FSwallowRelease && watched->isWidgetType()) {
@@ -131,6 +188,7 @@ bool TExitWatcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         // A focus move by the wheel or the keyboard brings no press to swallow.
         FSwallowPress = false;
+        FSwallowDouble = false;
         break;
     default:
         break;

@@ -30,6 +30,14 @@ public:
     // handler kept the focus; the focus is then where that handler put it.
     bool LeaveAll();
 
+    // The watcher of widget's window, if it has one.
+    static TExitWatcher* Of(const QWidget* widget);
+    // A control that received the focus calls this for its own enter event:
+    // the event then follows the exits of the move that brought the focus,
+    // and is dropped when an exit abandoned that move. Outside a move of the
+    // watcher's it runs at once.
+    void AfterExits(QWidget* control, std::function<void()> enter);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,11 +53,19 @@ private:
     // handler moved the focus elsewhere.
     bool RunExits(QWidget* from, QWidget* to);
 
+    struct Enter {
+        QPointer<QWidget> Control;
+        std::function<void()> OnEnter;
+    };
+    void RunEnters();
+
     QPointer<QWidget> FWindow;
+    std::vector<Enter> FEnters;  // waiting for the exits of the move under way
     std::vector<Exit> FExits;
     QPointer<QWidget> FLastInside;  // the last control of the window with the focus
     bool FRunning = false;
     Qt::FocusReason FLastReason = Qt::OtherFocusReason;
     bool FSwallowPress = false;
     bool FSwallowRelease = false;
+    bool FSwallowDouble = false;
 };

@@ -1,5 +1,7 @@
 #include "kit/TStringGrid.h"
 
+#include "kit/TExitWatcher.h"
+
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -253,7 +255,14 @@ void TStringGrid::focusInEvent(QFocusEvent* event)
     QTableWidget::focusInEvent(event);
     const bool returning = FFocusParked && ReturnsAfterParking(event->reason());
     FFocusParked = false;
-    if (!returning)
+    if (returning)
+        return;
+    // In a window that commits on exit, the grid is entered only after the
+    // containers the focus left have committed, and not at all when one of
+    // them kept the focus.
+    if (TExitWatcher* watcher = TExitWatcher::Of(this))
+        watcher->AfterExits(this, [this] { emit Enter(); });
+    else
         emit Enter();
 }
 

@@ -1,4 +1,5 @@
 #include "kit/TExitWatcher.h"
+#include "kit/TStringGrid.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -25,7 +26,11 @@ public:
         FreeEdit->setGeometry(10, 170, 100, 22);
         Button = new QPushButton(QStringLiteral("button"), this);
         Button->setGeometry(150, 170, 100, 22);
-        resize(320, 220);
+        Grid = new TStringGrid(this);
+        Grid->setGeometry(10, 200, 300, 100);
+        Grid->SetRowCount(4);
+        connect(Grid, &TStringGrid::Enter, Grid, [this] { Exits << QStringLiteral("enter grid"); });
+        resize(320, 320);
         Watcher = new TExitWatcher(this);
         Watcher->Watch(Outer, [this] { Exit(QStringLiteral("outer"), OuterRefuses); });
         Watcher->Watch(Inner, [this] { Exit(QStringLiteral("inner"), InnerRefuses); });
@@ -44,6 +49,7 @@ public:
     QLineEdit* OuterEdit;
     QLineEdit* FreeEdit;
     QPushButton* Button;
+    TStringGrid* Grid;
     TExitWatcher* Watcher;
     QStringList Exits;
     bool InnerRefuses = false;
@@ -116,6 +122,49 @@ private slots:
         QTest::mouseClick(b.Button, Qt::LeftButton);
         QCOMPARE(b.Exits, (QStringList{"inner", "outer"}));
         QCOMPARE(clicked.count(), 1);
+    }
+
+    void GridIsEnteredAfterTheExits()
+    {
+        TBoxes& b = Shown();
+        QTest::mouseClick(b.InnerEdit, Qt::LeftButton);
+        b.Exits.clear();
+        QTest::mouseClick(b.Grid->viewport(), Qt::LeftButton, {}, b.Grid->visualRect(b.Grid->model()->index(1, 0)).center());
+        QCOMPARE(b.Exits, (QStringList{"inner", "outer", "enter grid"}));
+        QCOMPARE(b.Grid->Row(), 2);
+    }
+
+    void RefusedMoveNeverEntersTheGrid()
+    {
+        TBoxes& b = Shown();
+        QSignalSpy clicks(b.Grid, &TStringGrid::Click);
+        QSignalSpy doubles(b.Grid, &TStringGrid::DblClick);
+        QTest::mouseClick(b.InnerEdit, Qt::LeftButton);
+        b.Exits.clear();
+        b.InnerRefuses = true;
+        const QPoint row2 = b.Grid->visualRect(b.Grid->model()->index(1, 0)).center();
+        QTest::mouseDClick(b.Grid->viewport(), Qt::LeftButton, {}, row2);
+        QCOMPARE(QApplication::focusWidget(), b.InnerEdit);
+        QVERIFY(!b.Exits.contains("enter grid"));
+        QCOMPARE(b.Grid->Row(), 1);
+        QCOMPARE(clicks.count(), 0);
+        QCOMPARE(doubles.count(), 0);
+    }
+
+    void ReleaseLostToAMessageBoxSwallowsNoLaterClick()
+    {
+        TBoxes& b = Shown();
+        QSignalSpy clicked(b.Button, &QPushButton::clicked);
+        QTest::mouseClick(b.InnerEdit, Qt::LeftButton);
+        b.InnerRefuses = true;
+        // The exit showed a box and the release went to it: only the press
+        // reaches the window.
+        QTest::mousePress(b.Button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 0);
+        b.InnerRefuses = false;
+        QTest::mouseClick(b.Button, Qt::LeftButton);
+        QCOMPARE(clicked.count(), 1);
+        QVERIFY(!b.Button->isDown());
     }
 
     void RefusedKeyboardMoveSwallowsNoLaterClick()
