@@ -165,10 +165,10 @@ bool TExitWatcher::eventFilter(QObject* watched, QEvent* event)
         // arrives before Qt moves the focus.
         if (!watched->isWidgetType())
             break;
-        // The press that caused an abandoned move goes, and with it the rest
-        // of its click: its release, and the second press of a double click.
-        if (FSwallowPress || (event->type() == QEvent::MouseButtonDblClick && FSwallowDouble)) {
-            FSwallowDouble = event->type() == QEvent::MouseButtonPress;
+        // The press that caused an abandoned move goes, and its release with
+        // it. (The second press of a double click moves the focus anew, and
+        // is judged by its own exits.)
+        if (FSwallowPress) {
             FSwallowPress = false;
             FSwallowRelease = true;
             return true;
@@ -176,7 +176,6 @@ bool TExitWatcher::eventFilter(QObject* watched, QEvent* event)
         // A new press while a release is awaited: that release went astray
         // (to a message box an exit showed), and this click is the user's next.
         FSwallowRelease = false;
-        FSwallowDouble = false;
         break;
     case QEvent::MouseButtonRelease:
         if (FSwallowRelease && watched->isWidgetType()) {
@@ -188,7 +187,6 @@ bool TExitWatcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
         // A focus move by the wheel or the keyboard brings no press to swallow.
         FSwallowPress = false;
-        FSwallowDouble = false;
         break;
     default:
         break;

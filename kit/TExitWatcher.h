@@ -67,5 +67,4 @@ private:
     Qt::FocusReason FLastReason = Qt::OtherFocusReason;
     bool FSwallowPress = false;
     bool FSwallowRelease = false;
-    bool FSwallowDouble = false;
 };
