@@ -4,28 +4,34 @@
 
 #include <QValidator>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
-// Characters code page 949 has no code for, counted one per code point.
-qsizetype UnencodableCount(const QString& text)
+// The characters of text that code page 949 has no code for, in order.
+std::vector<char32_t> Unencodable(const QString& text)
 {
+    std::vector<char32_t> found;
     if (Cp949::CanEncode(text))
-        return 0;
-    qsizetype count = 0;
+        return found;
     for (const char32_t c : text.toUcs4()) {
         if (!Cp949::CanEncode(QString::fromUcs4(&c, 1)))
-            ++count;
+            found.push_back(c);
     }
-    return count;
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 }  // namespace
 
-// Judges an edit against the text before it rather than against the limits
-// alone, so that a text the program showed beyond them can still be edited
-// down. A QValidator, and not a check on textEdited, because QLineEdit asks
-// it for typing, pasting, dropping and input method commits alike, and
-// undoes a refused edit whole.
+// Judges a text against the limits and against the text the program showed,
+// never against the text before the edit: QLineEdit lets undo and redo bring
+// back any earlier text without asking, and once it has held a text its
+// validator refuses, it stops undoing the user's refused edits. Every text
+// this accepts stays acceptable, so that can never happen. A QValidator, and
+// not a check on textEdited, because QLineEdit asks it for typing, pasting,
+// dropping and input method commits alike, and undoes a refused edit whole.
 class TByteEdit::TValidator : public QValidator
 {
 public:
@@ -34,40 +40,43 @@ public:
     int MaxBytes() const { return FMaxBytes; }
     void SetMaxBytes(int bytes) { FMaxBytes = bytes; }
 
-    void SetPrevious(const QString& text)
+    void SetShown(const QString& text)
     {
-        if (text == FPrevious)
-            return;
-        FPrevious = text;
-        FPreviousBytes = Cp949::ByteLength(text);
-        FPreviousUnencodable = UnencodableCount(text);
+        FShown = text;
+        FShownBytes = Cp949::ByteLength(text);
+        FShownUnencodable = Unencodable(text);
     }
 
     State validate(QString& input, int&) const override
     {
-        if (UnencodableCount(input) > FPreviousUnencodable)
-            return Invalid;
+        if (input == FShown)
+            return Acceptable;
+        // No longer than the limit, or than the program's own text when that
+        // was longer (it came from the field, so it fits the field).
         if (FMaxBytes > 0) {
             const qsizetype bytes = Cp949::ByteLength(input);
-            if (bytes > FMaxBytes && bytes > FPreviousBytes)
+            if (bytes > FMaxBytes && bytes > FShownBytes)
                 return Invalid;
         }
+        // What cannot be encoded may only be what the program showed (a
+        // stored byte that does not decode), and no more of it.
+        const std::vector<char32_t> unencodable = Unencodable(input);
+        if (!std::includes(FShownUnencodable.begin(), FShownUnencodable.end(), unencodable.begin(),
+                           unencodable.end()))
+            return Invalid;
         return Acceptable;
     }
 
 private:
     int FMaxBytes = 0;
-    QString FPrevious;
-    qsizetype FPreviousBytes = 0;
-    qsizetype FPreviousUnencodable = 0;
+    QString FShown;
+    qsizetype FShownBytes = 0;
+    std::vector<char32_t> FShownUnencodable;
 };
 
 TByteEdit::TByteEdit(QWidget* parent) : QLineEdit(parent), FValidator(new TValidator(this))
 {
     setValidator(FValidator);
-    // QLineEdit validates an edit before it emits textChanged, so here the
-    // validator still holds the text from before the edit being judged.
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { FValidator->SetPrevious(text); });
 }
 
 void TByteEdit::SetMaxBytes(int bytes) { FValidator->SetMaxBytes(bytes); }
@@ -76,9 +85,6 @@ int TByteEdit::MaxBytes() const { return FValidator->MaxBytes(); }
 
 void TByteEdit::SetText(const QString& text)
 {
-    // Judged against itself, the program's text always passes. Refused, it
-    // would be shown all the same, and QLineEdit would then let the user's
-    // next invalid edit through instead of undoing it.
-    FValidator->SetPrevious(text);
+    FValidator->SetShown(text);
     setText(text);
 }

@@ -2,9 +2,10 @@
 // A one-line text edit whose text is limited in bytes of code page 949 (a
 // Hangul syllable counts two), so whatever the user enters fits its field in
 // the save with its terminator. It also refuses characters that code page 949
-// cannot encode, so nothing typed is lost on storing. Text the program sets is
-// shown as it is, even when it breaks these limits; the user may then shorten
-// it or replace it, but never make it longer or add what cannot be encoded.
+// cannot encode, so nothing typed is lost on storing. Text the program sets
+// (SetText, not setText) is shown as it is, even when it breaks these limits;
+// the user may then edit it, but never make it longer than it was or add to
+// what cannot be encoded.
 
 #include <QLineEdit>
 

@@ -97,7 +97,10 @@ QValidator::State TSpinEdit::validate(QString& input, int&) const
             return QValidator::Invalid;
     }
     // Each allowed character takes one byte. A text the program showed over
-    // the limit may be shortened, so only growth beyond it is refused.
+    // the limit sets the longest text instead. Judged against that text and
+    // not the one before the edit: undo may bring back any earlier text
+    // unasked, and QLineEdit stops undoing refused edits once it has held a
+    // text its validator refuses.
     const qsizetype limit = FMaxBytes;
     if (limit > 0 && input.size() > limit && input.size() > FShown.size())
         return QValidator::Invalid;
@@ -136,19 +139,16 @@ void TSpinEdit::ShowText(const QString& text)
 {
     if (text == Text())
         return;
-    // Counted as the text before the edit, so validate() never refuses the
-    // program's own text: a refused text over the byte limit would be shown
-    // anyway, and QLineEdit, having once seen an invalid text, would stop
-    // undoing the user's invalid edits that follow it.
+    // Set first, so validate() never refuses the program's own text: a
+    // refused text over the byte limit would be shown anyway, and QLineEdit,
+    // having once seen an invalid text, would stop undoing the user's invalid
+    // edits that follow it.
     FShown = text;
     lineEdit()->setText(text);
 }
 
-void TSpinEdit::TextChanged(const QString& text)
+void TSpinEdit::TextChanged(const QString&)
 {
-    // Updated before the signal so that a handler setting the field again
-    // from inside it leaves the latest text behind.
-    FShown = text;
     emit Change();
 }
 

@@ -73,6 +73,8 @@ private slots:
     void pasteIsRefusedWhole();
     void inputMethodCommitIsRefusedWhole_data();
     void inputMethodCommitIsRefusedWhole();
+    void undoOpensNoWayPastTheLimits_data();
+    void undoOpensNoWayPastTheLimits();
 };
 
 void TstTByteEdit::typingStaysWithinTheLimits_data()
@@ -90,12 +92,13 @@ void TstTByteEdit::typingStaysWithinTheLimits_data()
     // never grow or take more of what cannot be encoded.
     QTest::newRow("too long: no growth") << 2 << "가나" << false << "a" << "가나";
     QTest::newRow("too long: shrinks") << 2 << "가나다" << false << "\b\b" << "가";
-    QTest::newRow("too long: growth judged from the last text") << 3 << "가나다" << false << "\ba" << "가나";
+    QTest::newRow("too long: back up to its length") << 3 << "가나다" << false << "\ba" << "가나a";
+    QTest::newRow("too long: never beyond it") << 3 << "가나다" << false << "\ba가b" << "가나ab";
     QTest::newRow("too long: back under the limit") << 3 << "가나다" << false << "\b\ba" << "가a";
-    QTest::newRow("too long: replaced") << 4 << "가나다" << true << "abcde" << "abcd";
+    QTest::newRow("too long: replaced") << 4 << "가나다" << true << "abcdefg" << "abcdef";
     QTest::newRow("undecodable: other text") << 10 << "가\uFFFD" << false << "b" << "가\uFFFDb";
     QTest::newRow("undecodable: nothing more") << 10 << "가\uFFFD" << false << "😀" << "가\uFFFD";
-    QTest::newRow("undecodable: removed for good") << 10 << "가\uFFFD" << false << "\b\uFFFDx" << "가x";
+    QTest::newRow("undecodable: never more than shown") << 10 << "가\uFFFD" << false << "\b\uFFFD\uFFFDx" << "가\uFFFDx";
     QTest::newRow("undecodable: replaced") << 10 << "\uFFFD" << true << "a😀" << "a";
 }
 
@@ -178,6 +181,36 @@ void TstTByteEdit::inputMethodCommitIsRefusedWhole()
     Aim(edit, overAll);
     Compose(edit, "ㅎ", input);
     QCOMPARE(edit.text(), result);
+}
+
+void TstTByteEdit::undoOpensNoWayPastTheLimits_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("typed");
+    // Undo brings back texts beyond the limits; what is typed after them is
+    // still judged.
+    QTest::newRow("back to the program's long text") << "가나다" << "\b" << "가나다" << "a😀";
+    QTest::newRow("back to an earlier edit") << "\uFFFD" << "a\b\b" << "\uFFFDa" << "😀";
+}
+
+void TstTByteEdit::undoOpensNoWayPastTheLimits()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, edit);
+    QFETCH(QString, after);
+    QFETCH(QString, typed);
+    TByteEdit field;
+    field.SetMaxBytes(4);
+    field.SetText(shown);
+    QVERIFY(Open(field));
+    Aim(field, false);
+    Type(field, edit);
+    QTest::keyClick(&field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field.text(), after);
+    Type(field, typed);
+    QCOMPARE(field.text(), after);
 }
 
 QTEST_MAIN(TstTByteEdit)

@@ -155,7 +155,7 @@ private slots:
     void typingShowsWhatIsTypedAndValueReadsIt();
     void setValuePutsTheValueIntoTheRange_data();
     void setValuePutsTheValueIntoTheRange();
-    void programTextOverTheByteLimitMayOnlyShrink();
+    void programTextOverTheByteLimitSetsTheLongestText();
     void stepsByTheIncrementWithinTheRange_data();
     void stepsByTheIncrementWithinTheRange();
     void stepEnabledTellsWhetherAStepChangesTheValue_data();
@@ -254,7 +254,7 @@ void TstTSpinEdit::setValuePutsTheValueIntoTheRange()
     QCOMPARE(spin.Value(), spin.Clamped(value));
 }
 
-void TstTSpinEdit::programTextOverTheByteLimitMayOnlyShrink()
+void TstTSpinEdit::programTextOverTheByteLimitSetsTheLongestText()
 {
     TForm form;
     form.Spin->SetRange(0, 1000);
@@ -271,7 +271,14 @@ void TstTSpinEdit::programTextOverTheByteLimitMayOnlyShrink()
     Type(form.Spin, "\b\b");
     QCOMPARE(form.Spin->Text(), "10");
     Type(form.Spin, "\b7x3");
-    QCOMPARE(form.Spin->Text(), "17");
+    QCOMPARE(form.Spin->Text(), "173");
+    Type(form.Spin, "45");
+    QCOMPARE(form.Spin->Text(), "1734");
+    // Undo brings back an earlier text; the program's text still sets the limit.
+    QTest::keyClick(form.Spin, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(form.Spin->Text(), "1");
+    Type(form.Spin, "x2345");
+    QCOMPARE(form.Spin->Text(), "1234");
 }
 
 void TstTSpinEdit::stepsByTheIncrementWithinTheRange_data()
