@@ -433,9 +433,12 @@ void TstTSpinEdit::leavingPutsTheValueIntoTheRange()
     // field will keep.
     QString seenOnFocusChange;
     QString seenOnEditingFinished;
-    connect(qApp, &QApplication::focusChanged, form.Spin, [&](QWidget* old, QWidget*) {
-        if (old == form.Spin)
-            seenOnFocusChange = form.Spin->Text();
+    // The spin edit itself, not the form: the form's destruction moves the
+    // focus once more after the form is no longer a TForm.
+    TSpinEdit* spin = form.Spin;
+    connect(qApp, &QApplication::focusChanged, spin, [&seenOnFocusChange, spin](QWidget* old, QWidget*) {
+        if (old == spin)
+            seenOnFocusChange = spin->Text();
     });
     connect(form.Spin, &TSpinEdit::editingFinished, form.Spin,
             [&] { seenOnEditingFinished = form.Spin->Text(); });
