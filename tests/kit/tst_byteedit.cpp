@@ -51,8 +51,20 @@ void Compose(TByteEdit& edit, const QString& composing, const QString& committed
     QApplication::sendEvent(&edit, &commit);
 }
 
+// How the user enters the input of a case.
+enum class TWay { Typed, Pasted, Committed };
+
+// One case: the edit's limit, the program's text, whether the input replaces
+// all of it, the input, and the text it ends with.
+void Row(const char* name, TWay way, int maxBytes, const QString& shown, bool overAll, const QString& input,
+         const QString& result)
+{
+    QTest::newRow(name) << way << maxBytes << shown << overAll << input << result;
+}
+
 void AddColumns()
 {
+    QTest::addColumn<TWay>("way");
     QTest::addColumn<int>("maxBytes");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("overAll");
@@ -67,43 +79,56 @@ class TstTByteEdit : public QObject
     Q_OBJECT
 
 private slots:
-    void typingStaysWithinTheLimits_data();
-    void typingStaysWithinTheLimits();
-    void pasteIsRefusedWhole_data();
-    void pasteIsRefusedWhole();
-    void inputMethodCommitIsRefusedWhole_data();
-    void inputMethodCommitIsRefusedWhole();
+    void inputStaysWithinTheLimits_data();
+    void inputStaysWithinTheLimits();
     void undoOpensNoWayPastTheLimits_data();
     void undoOpensNoWayPastTheLimits();
 };
 
-void TstTByteEdit::typingStaysWithinTheLimits_data()
+void TstTByteEdit::inputStaysWithinTheLimits_data()
 {
     AddColumns();
+    const TWay typed = TWay::Typed;
+    Row("ASCII up to the limit", typed, 4, "", false, "abcde", "abcd");
+    Row("Hangul counts two", typed, 4, "", false, "가나다", "가나");
+    Row("Hangul needs both bytes", typed, 4, "abc", false, "가d", "abcd");
+    Row("extended Hangul", typed, 4, "", false, "똠방", "똠방");
+    Row("no limit", typed, 0, "", false, "가나다라마바사아자차카타파하", "가나다라마바사아자차카타파하");
+    Row("not in code page 949", typed, 0, "", false, "a😀ñé€b", "a€b");
 
-    QTest::newRow("ASCII up to the limit") << 4 << "" << false << "abcde" << "abcd";
-    QTest::newRow("Hangul counts two") << 4 << "" << false << "가나다" << "가나";
-    QTest::newRow("Hangul needs both bytes") << 4 << "abc" << false << "가d" << "abcd";
-    QTest::newRow("extended Hangul") << 4 << "" << false << "똠방" << "똠방";
-    QTest::newRow("no limit") << 0 << "" << false << "가나다라마바사아자차카타파하" << "가나다라마바사아자차카타파하";
-    QTest::newRow("not in code page 949") << 0 << "" << false << "a😀ñé€b" << "a€b";
+    // Program text beyond the limits: it may be edited and replaced, but
+    // never grow beyond itself or take more of what cannot be encoded.
+    Row("too long: no growth", typed, 2, "가나", false, "a", "가나");
+    Row("too long: shrinks", typed, 2, "가나다", false, "\b\b", "가");
+    Row("too long: back up to its length", typed, 3, "가나다", false, "\ba", "가나a");
+    Row("too long: never beyond it", typed, 3, "가나다", false, "\ba가b", "가나ab");
+    Row("too long: back under the limit", typed, 3, "가나다", false, "\b\ba", "가a");
+    Row("too long: replaced", typed, 4, "가나다", true, "abcdefg", "abcdef");
+    Row("undecodable: other text", typed, 10, "가\uFFFD", false, "b", "가\uFFFDb");
+    Row("undecodable: nothing more", typed, 10, "가\uFFFD", false, "😀", "가\uFFFD");
+    Row("undecodable: never more than shown", typed, 10, "가\uFFFD", false, "\b\uFFFD\uFFFDx", "가\uFFFDx");
+    Row("undecodable: replaced", typed, 10, "\uFFFD", true, "a😀", "a");
 
-    // Program text beyond the limits: it may shrink and be replaced, but
-    // never grow or take more of what cannot be encoded.
-    QTest::newRow("too long: no growth") << 2 << "가나" << false << "a" << "가나";
-    QTest::newRow("too long: shrinks") << 2 << "가나다" << false << "\b\b" << "가";
-    QTest::newRow("too long: back up to its length") << 3 << "가나다" << false << "\ba" << "가나a";
-    QTest::newRow("too long: never beyond it") << 3 << "가나다" << false << "\ba가b" << "가나ab";
-    QTest::newRow("too long: back under the limit") << 3 << "가나다" << false << "\b\ba" << "가a";
-    QTest::newRow("too long: replaced") << 4 << "가나다" << true << "abcdefg" << "abcdef";
-    QTest::newRow("undecodable: other text") << 10 << "가\uFFFD" << false << "b" << "가\uFFFDb";
-    QTest::newRow("undecodable: nothing more") << 10 << "가\uFFFD" << false << "😀" << "가\uFFFD";
-    QTest::newRow("undecodable: never more than shown") << 10 << "가\uFFFD" << false << "\b\uFFFD\uFFFDx" << "가\uFFFDx";
-    QTest::newRow("undecodable: replaced") << 10 << "\uFFFD" << true << "a😀" << "a";
+    // A paste or an input method commit is taken or refused whole.
+    const TWay pasted = TWay::Pasted;
+    Row("paste fits", pasted, 5, "a", false, "가나", "a가나");
+    Row("paste one byte too many", pasted, 4, "a", false, "가나", "a");
+    Row("paste not in code page 949", pasted, 0, "", false, "가😀나", "");
+    Row("paste replaces text too long", pasted, 4, "가나다", true, "나다", "나다");
+    Row("paste as long as the text it replaces", pasted, 4, "가나다", true, "abcdef", "abcdef");
+    Row("paste longer than the text it replaces", pasted, 4, "가나다", true, "가나다라", "가나다");
+
+    const TWay committed = TWay::Committed;
+    Row("commit fits", committed, 4, "가", false, "한", "가한");
+    Row("commit one byte too many", committed, 3, "가", false, "한", "가");
+    Row("commit of several syllables, too long", committed, 6, "가", false, "한국어", "가");
+    Row("commit not in code page 949", committed, 0, "가", false, "😀", "가");
+    Row("commit replaces text too long", committed, 4, "가나다", true, "한", "한");
 }
 
-void TstTByteEdit::typingStaysWithinTheLimits()
+void TstTByteEdit::inputStaysWithinTheLimits()
 {
+    QFETCH(TWay, way);
     QFETCH(int, maxBytes);
     QFETCH(QString, shown);
     QFETCH(bool, overAll);
@@ -118,68 +143,19 @@ void TstTByteEdit::typingStaysWithinTheLimits()
     QVERIFY(Open(edit));
 
     Aim(edit, overAll);
-    Type(edit, input);
-    QCOMPARE(edit.text(), result);
-}
-
-void TstTByteEdit::pasteIsRefusedWhole_data()
-{
-    AddColumns();
-
-    QTest::newRow("fits") << 5 << "a" << false << "가나" << "a가나";
-    QTest::newRow("one byte too many") << 4 << "a" << false << "가나" << "a";
-    QTest::newRow("not in code page 949") << 0 << "" << false << "가😀나" << "";
-    QTest::newRow("replaces text too long") << 4 << "가나다" << true << "나다" << "나다";
-    QTest::newRow("as many bytes as the text it replaces") << 4 << "가나다" << true << "abcdef" << "abcdef";
-    QTest::newRow("longer than the text it replaces") << 4 << "가나다" << true << "가나다라" << "가나다";
-}
-
-void TstTByteEdit::pasteIsRefusedWhole()
-{
-    QFETCH(int, maxBytes);
-    QFETCH(QString, shown);
-    QFETCH(bool, overAll);
-    QFETCH(QString, input);
-    QFETCH(QString, result);
-
-    TByteEdit edit;
-    edit.SetMaxBytes(maxBytes);
-    edit.SetText(shown);
-    QVERIFY(Open(edit));
-    QApplication::clipboard()->setText(input);
-    QCOMPARE(QApplication::clipboard()->text(), input);
-
-    Aim(edit, overAll);
-    QTest::keySequence(&edit, QKeySequence::Paste);
-    QCOMPARE(edit.text(), result);
-}
-
-void TstTByteEdit::inputMethodCommitIsRefusedWhole_data()
-{
-    AddColumns();
-
-    QTest::newRow("fits") << 4 << "가" << false << "한" << "가한";
-    QTest::newRow("one byte too many") << 3 << "가" << false << "한" << "가";
-    QTest::newRow("several syllables, too long") << 6 << "가" << false << "한국어" << "가";
-    QTest::newRow("not in code page 949") << 0 << "가" << false << "😀" << "가";
-    QTest::newRow("replaces text too long") << 4 << "가나다" << true << "한" << "한";
-}
-
-void TstTByteEdit::inputMethodCommitIsRefusedWhole()
-{
-    QFETCH(int, maxBytes);
-    QFETCH(QString, shown);
-    QFETCH(bool, overAll);
-    QFETCH(QString, input);
-    QFETCH(QString, result);
-
-    TByteEdit edit;
-    edit.SetMaxBytes(maxBytes);
-    edit.SetText(shown);
-    QVERIFY(Open(edit));
-
-    Aim(edit, overAll);
-    Compose(edit, "ㅎ", input);
+    switch (way) {
+    case TWay::Typed:
+        Type(edit, input);
+        break;
+    case TWay::Pasted:
+        QApplication::clipboard()->setText(input);
+        QCOMPARE(QApplication::clipboard()->text(), input);
+        QTest::keySequence(&edit, QKeySequence::Paste);
+        break;
+    case TWay::Committed:
+        Compose(edit, "ㅎ", input);
+        break;
+    }
     QCOMPARE(edit.text(), result);
 }
 

@@ -9,6 +9,7 @@
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "model/Bytes.h"
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
 #include "model/TDataCtrl.h"
@@ -53,8 +54,7 @@ QByteArray Padded(const QString& text, std::size_t width)
 
 std::int32_t GoldIn(const QByteArray& image, int protagonist)
 {
-    const auto* p = reinterpret_cast<const std::uint8_t*>(image.constData()) + Layout::GoldOffsets[protagonist];
-    return static_cast<std::int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    return Bytes::I32(reinterpret_cast<const std::uint8_t*>(image.constData()) + Layout::GoldOffsets[protagonist]);
 }
 }  // namespace
 
