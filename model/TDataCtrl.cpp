@@ -134,9 +134,6 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
     FFileSize = static_cast<std::uint32_t>(FImage.size());
 }
 
-// The pages fill themselves from the adopted image here, in the order
-// protagonist, persons, cities, items, ships.
-
 bool TDataCtrl::SaveFile()
 {
     // The image replaces the file only as a whole: it is written beside the

@@ -8,6 +8,8 @@
 
 #include <QPushButton>
 
+// After a load: the protagonist, then the lists of persons, cities, items
+// and ships, each showing its first row.
 void TDataCtrl::FillPages()
 {
     if (!Form1)
