@@ -1,5 +1,7 @@
 #include "Mv4Edit/TForm1.h"
 
+#include "Mv4Edit/FormLayout.h"
+
 #include "kit/TApplication.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
@@ -21,6 +23,8 @@
 
 TForm1* Form1 = nullptr;
 
+using namespace FormLayout;
+
 namespace {
 const char* const Caption = "파도누리4 에디터(V0.2)";
 const char* const OpenFilter = "Mv4 SaveData (Savedat?.KRV)|Savedat?.krv";
@@ -32,50 +36,6 @@ const char* const ShowOwnOnly = "주인공만본다";
 constexpr int ClientWidth = 503;
 constexpr int ClientHeight = 473;
 constexpr int StatusBarHeight = 25;
-
-// "굴림" is the face the layout was drawn with; where it is missing, the
-// common Korean faces keep Hangul from turning into boxes.
-QFont WindowFont(int pixelSize, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
-                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic"),
-                      QStringLiteral("Noto Sans KR")});
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
-}
-
-template <class W>
-W* Make(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
-{
-    W* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    if (width < 0) {
-        widget->move(left, top);
-    } else {
-        widget->setGeometry(left, top, width, height);
-    }
-    return widget;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top,
-                  const QFont& font)
-{
-    QLabel* label = Make<QLabel>(parent, name, left, top);
-    label->setFont(font);
-    label->setText(QString::fromUtf8(text));
-    label->adjustSize();
-    return label;
-}
 }  // namespace
 
 TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
@@ -200,6 +160,10 @@ void TForm1::CreatePages()
     TabSheet3 = page("TabSheet3", "아이템");
     TabSheet4 = page("TabSheet4", "함선");
     TabSheet5 = page("TabSheet5", "예비1");
+    CreatePersonsPage();
+    CreateCitiesPage();
+    CreateItemsPage();
+    CreateShipsPage();
     CreateNotePage();
 }
 
@@ -278,7 +242,7 @@ void TForm1::FormCreate(const QString& startFile)
         TApplication::Terminate();
         return;
     }
-    // The ships page fills its combo box lists here once it exists.
+    FDataCtrl->FillShipLists();
 }
 
 bool TForm1::event(QEvent* event)

@@ -10,8 +10,11 @@
 #include <utility>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QStatusBar;
@@ -21,6 +24,7 @@ class TDataCtrl;
 class TExitWatcher;
 class TOpenDialog;
 class TSpinEdit;
+class TStringGrid;
 
 class TForm1 : public QWidget
 {
@@ -69,6 +73,116 @@ public:
     QFrame* Panel3;
     QLabel* Label31;
 
+    // ---- Persons page (TabSheet1) -------------------------------------------
+    TStringGrid* PersonsGrid = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* PersonsNameLabel = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* PersonsForceLabel = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* Label11 = nullptr;
+    QLabel* Label12 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    QLabel* Label17 = nullptr;
+    TSpinEdit* PersonsConSpinEdit = nullptr;
+    TSpinEdit* PersonsDexSpinEdit = nullptr;
+    TSpinEdit* PersonsChaSpinEdit = nullptr;
+    TSpinEdit* PersonsIntSpinEdit = nullptr;
+    TSpinEdit* PersonsMinSpinEdit = nullptr;
+    TSpinEdit* PersonsLucSpinEdit = nullptr;
+    TSpinEdit* PersonsHpSpinEdit = nullptr;
+    QPushButton* EmployBtn = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QPushButton* BitBtn2 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* PersonsItem1Label = nullptr;
+    QLabel* PersonsItem2Label = nullptr;
+    QLabel* PersonsItem3Label = nullptr;
+    QLabel* PersonsItem4Label = nullptr;
+    QLabel* PersonsItem5Label = nullptr;
+
+    // ---- Cities page (TabSheet2) --------------------------------------------
+    TStringGrid* CityGrid = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* CityNameLabel = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    TSpinEdit* CityTradeLevelSpinEdit = nullptr;
+    TSpinEdit* CityTradeValueSpinEdit = nullptr;
+    TSpinEdit* CityArmsLevelSpinEdit = nullptr;
+    TSpinEdit* CityArmsValueSpinEdit = nullptr;
+    QPushButton* BitBtn3 = nullptr;
+    QPushButton* BitBtn4 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    QLabel* Label26 = nullptr;
+    QLabel* Label27 = nullptr;
+    TSpinEdit* CityOccupy1SpinEdit = nullptr;
+    TSpinEdit* CityOccupy2SpinEdit = nullptr;
+    TSpinEdit* CityOccupy3SpinEdit = nullptr;
+    QLabel* CityOccupyForce1Label = nullptr;
+    QLabel* CityOccupyForce2Label = nullptr;
+    QLabel* CityOccupyForce3Label = nullptr;
+    QPushButton* BitBtn5 = nullptr;
+    QPushButton* BitBtn6 = nullptr;
+    // A panel whose caption is its text.
+    QLabel* Panel2 = nullptr;
+
+    // ---- Items page (TabSheet3) ---------------------------------------------
+    TStringGrid* ItemGrid = nullptr;
+    QGroupBox* GroupBox9 = nullptr;
+    QLabel* Label36 = nullptr;
+    QLabel* ItemTypeLabel = nullptr;
+    QLabel* ItemLabel = nullptr;
+    QLabel* ItemWhomLabel = nullptr;
+    QLabel* RxLabel3 = nullptr;
+    QLabel* Label37 = nullptr;
+    QLabel* Label39 = nullptr;
+
+    // ---- Ships page (TabSheet4) ---------------------------------------------
+    TStringGrid* ShipGrid = nullptr;
+    QGroupBox* GroupBox5 = nullptr;
+    QLabel* Label28 = nullptr;
+    QComboBox* ShipTypeEdit = nullptr;
+    QLabel* Label29 = nullptr;
+    TByteEdit* ShipNameEdit = nullptr;
+    QLabel* Label30 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* Label32 = nullptr;
+    QComboBox* GunTypeEdit = nullptr;
+    QLabel* Label33 = nullptr;
+    QLabel* ShipCrewsLabel = nullptr;
+    QLabel* Label35 = nullptr;
+    QLabel* ShipDurLabel = nullptr;
+    QLabel* Label38 = nullptr;
+    QLabel* ShipMasterName = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+    QCheckBox* AppendCheck1 = nullptr;
+    QCheckBox* AppendCheck2 = nullptr;
+    QCheckBox* AppendCheck3 = nullptr;
+    QCheckBox* AppendCheck4 = nullptr;
+    QCheckBox* AppendCheck5 = nullptr;
+    QCheckBox* AppendCheck6 = nullptr;
+    QCheckBox* AppendCheck7 = nullptr;
+    QCheckBox* AppendCheck8 = nullptr;
+    QCheckBox* AppendCheck9 = nullptr;
+    QGroupBox* GroupBox6 = nullptr;
+    QComboBox* SailBox1 = nullptr;
+    QComboBox* SailBox2 = nullptr;
+    QComboBox* SailBox3 = nullptr;
+    QGroupBox* GroupBox8 = nullptr;
+    QLabel* Label34 = nullptr;
+    QLabel* ShipHeadName = nullptr;
+    // Room[n] is the label named "Room<n>": deck and hold positions 0 to 30.
+    static constexpr int RoomLabelCount = 31;
+    QLabel* Room[RoomLabelCount] = {};
+
     QStatusBar* StatusBar1;
 
     // ---- Handlers -------------------------------------------------------------
@@ -80,6 +194,42 @@ public:
     void CloseBtnClick();
     void ShowEnemyClick();
     void PlayerBoxExit();
+
+    // Persons page.
+    void PersonsGridClick();
+    void PersonsGridEnter();
+    void PersonsGridDblClick();
+    void GroupBox1Exit();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void EmployBtnClick();
+
+    // Cities page.
+    void CityGridClick();
+    void Panel1Exit();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void CityOccupy1SpinEditChange();
+    void CityOccupy2SpinEditChange();
+    void CityOccupy3SpinEditChange();
+    void GroupBox4Exit();
+    void BitBtn5Click();
+    void BitBtn6Click();
+
+    // Items page.
+    void ItemGridClick();
+    void ItemGridDblClick();
+    void ItemGridKeyPress(QKeyEvent* event);
+
+    // Ships page.
+    void ShipGridClick();
+    void ShipGridDblClick();
+    void GroupBox5Exit();
+    void Button1Click();
+    void AppendCheck1Click();
+    void AppendCheck9Click();
+    void AppendCheck5Click();
+    void AppendCheck6Click();
 
     // Commit on exit for the window's containers.
     TExitWatcher& Exits() { return *FExits; }
@@ -95,6 +245,12 @@ private:
     void CreatePlayerBox();
     void CreatePages();
     void CreateNotePage();
+    // Each page is built, wired to its handlers and given its Enter chain in
+    // the file named after it (TForm1Persons.cpp and so on).
+    void CreatePersonsPage();
+    void CreateCitiesPage();
+    void CreateItemsPage();
+    void CreateShipsPage();
     void ConnectHandlers();
     // Enter in the first control of a pair moves the focus to the second.
     void AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain);

@@ -35,6 +35,40 @@ public:
     void StorePlayer();
     // Inverts the list filter and lists persons and cities anew.
     void ToggleShowAll();
+
+    // The persons page (TDataCtrlPersons.cpp).
+    void ListPersons();
+    void ShowPerson();
+    void StorePerson();
+    void SetPersonsMax();
+    void ToggleEmploy();
+
+    // The cities page and its occupation shares (TDataCtrlCities.cpp). The
+    // city shown is edited in FCityWork and written back by StoreCity.
+    void ListCities();
+    void ShowCity();
+    // Shows the three occupation slots of record, first zeroing in it the
+    // share of every empty slot.
+    void ShowOccupation(CityRecord& record);
+    void StoreCity();
+    void SetCityMax();
+    void Monopolize();
+    void TakeShare();
+
+    // The items page (TDataCtrlItems.cpp).
+    void ListItems();
+    void ShowItemInfo();
+    void CycleItemState();
+
+    // The ships page and its holds (TDataCtrlShips.cpp).
+    // The combo box lists of ship types, guns and sails, once at start-up.
+    void FillShipLists();
+    void ListShips();
+    void ShowShip();
+    void StoreShip();
+    // Fits or clears the hold whose placeholder room is placeholder (21 for
+    // hold 1, 22 for hold 2) on the ship of the current row, at once.
+    void SetHoldRoom(int placeholder, bool checked);
     // The record of a list grid's current row, read from its index column;
     // -1 when the cell holds no index (a list without records).
     static int CurrentRecord(const TStringGrid* grid);

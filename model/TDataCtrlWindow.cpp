@@ -6,6 +6,7 @@
 #include "Mv4Edit/TForm1.h"
 #include "kit/TStringGrid.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 // After a load: the protagonist, then the lists of persons, cities, items
@@ -15,6 +16,13 @@ void TDataCtrl::FillPages()
     if (!Form1)
         return;
     ShowPlayer();
+    ListPersons();
+    ListCities();
+    ListItems();
+    ListShips();
+    // Nothing is said about an item's holder until an item is picked.
+    Form1->ItemLabel->clear();
+    Form1->ItemWhomLabel->clear();
 }
 
 void TDataCtrl::ToggleShowAll()
@@ -24,6 +32,8 @@ void TDataCtrl::ToggleShowAll()
     // The caption names the view the next click gives.
     Form1->ShowEnemy->setText(FShowAll ? QStringLiteral("전체를 본다") : QStringLiteral("주인공만본다"));
     FShowAll = !FShowAll;
+    ListPersons();
+    ListCities();
 }
 
 int TDataCtrl::CurrentRecord(const TStringGrid* grid)

@@ -1,0 +1,64 @@
+#pragma once
+// How the window's controls are made: the fonts the layout was drawn with,
+// text colours, and controls placed by left, top, width and height, each
+// carrying its name as its objectName. Shared by the files that build the
+// pages of TForm1.
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QPalette>
+#include <QString>
+#include <QWidget>
+
+namespace FormLayout {
+
+// "굴림" is the face the layout was drawn with; where it is missing, the
+// common Korean faces keep Hangul from turning into boxes.
+inline QFont WindowFont(int pixelSize, bool bold = false)
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
+                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic"),
+                      QStringLiteral("Noto Sans KR")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+inline void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+// A control at left,top; with a width, also of that size. name may be null
+// for the captions the layout leaves unnamed.
+template <class W>
+W* Make(QWidget* parent, const char* name, int left, int top, int width = -1, int height = -1)
+{
+    W* widget = new W(parent);
+    if (name)
+        widget->setObjectName(QString::fromLatin1(name));
+    if (width < 0) {
+        widget->move(left, top);
+    } else {
+        widget->setGeometry(left, top, width, height);
+    }
+    return widget;
+}
+
+// A label sized to its text.
+inline QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, int left, int top,
+                         const QFont& font)
+{
+    QLabel* label = Make<QLabel>(parent, name, left, top);
+    label->setFont(font);
+    label->setText(QString::fromUtf8(text));
+    label->adjustSize();
+    return label;
+}
+
+}  // namespace FormLayout
