@@ -11,6 +11,7 @@
 #include "model/SaveLayout.h"
 #include "model/TDataCtrl.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -391,6 +392,25 @@ private slots:
         // The ship stays in the list whatever was typed.
         QCOMPARE(f.ShipGrid->Cell(0, 1), QStringLiteral("0"));
         QVERIFY(!stored.IsEmpty());
+    }
+
+    void GunPickedFromTheListIsStored()
+    {
+        TFormRunner runner(OneShip(MakeShip(QStringLiteral("배"))));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        TFormRunner::Click(f.GunTypeEdit);
+        f.GunTypeEdit->showPopup();
+        QAbstractItemView* list = f.GunTypeEdit->view();
+        QTRY_VERIFY(list->isVisible());
+        const QRect item = list->visualRect(list->model()->index(4, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(f.GunTypeEdit->currentText(), QStringLiteral("중캐논"));
+        QVERIFY(!runner.Data().FModified);
+        Leave(f);
+        QCOMPARE(runner.Data().Ship(0).Gun(), 4);
+        QVERIFY(runner.Data().FModified);
     }
 
     // ---- Sails -----------------------------------------------------------------------
