@@ -422,21 +422,24 @@ private slots:
         QTest::addColumn<int>("aft");
         QTest::addColumn<int>("mast");       // the sail box typed into; 0 none
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownFore");
         QTest::addColumn<QString>("shownAft");
         QTest::addColumn<int>("storedFore");
         QTest::addColumn<int>("storedMain");
         QTest::addColumn<int>("storedAft");
         QTest::addColumn<bool>("aftBoxAfter");  // SailBox3 enabled when shown again
-        QTest::newRow("unknown fore code kept") << 9 << 3 << 1 << 0 << "" << "삼각돛" << 9 << 3 << 1 << true;
-        QTest::newRow("fore typo kept") << 1 << 3 << 1 << 1 << "삼각" << "삼각돛" << 1 << 3 << 1 << true;
-        QTest::newRow("fore named") << 1 << 3 << 1 << 1 << "사각돛,윗돛" << "삼각돛" << 7 << 3 << 1 << true;
-        QTest::newRow("main not code page 949") << 1 << 3 << 1 << 2 << "사각돛\uD7B0" << "삼각돛" << 1 << 3 << 1 << true;
-        QTest::newRow("aft cleared") << 1 << 3 << 5 << 3 << "" << "삼각돛,윗돛" << 1 << 3 << 0 << false;
-        QTest::newRow("aft named") << 1 << 3 << 5 << 3 << "삼각돛" << "삼각돛,윗돛" << 1 << 3 << 1 << true;
-        QTest::newRow("aft 3 kept") << 1 << 3 << 3 << 0 << "" << "사각돛" << 1 << 3 << 3 << true;
-        QTest::newRow("aft square typed") << 1 << 3 << 1 << 3 << "사각돛,윗돛" << "삼각돛" << 1 << 3 << 1 << true;
-        QTest::newRow("unknown aft code dropped") << 1 << 3 << 9 << 0 << "" << "" << 1 << 3 << 0 << false;
-        QTest::newRow("no aft mast stays without") << 1 << 3 << 0 << 0 << "" << "" << 1 << 3 << 0 << false;
+        QTest::newRow("unknown fore code kept") << 9 << 3 << 1 << 0 << "" << "" << "삼각돛" << 9 << 3 << 1 << true;
+        QTest::newRow("fore typo kept") << 1 << 3 << 1 << 1 << "삼각" << "삼각돛" << "삼각돛" << 1 << 3 << 1 << true;
+        QTest::newRow("fore named") << 1 << 3 << 1 << 1 << "사각돛,윗돛" << "삼각돛" << "삼각돛" << 7 << 3 << 1 << true;
+        QTest::newRow("main not code page 949")
+            << 1 << 3 << 1 << 2 << "사각돛\uD7B0" << "삼각돛"
+            << "삼각돛" << 1 << 3 << 1 << true;
+        QTest::newRow("aft cleared") << 1 << 3 << 5 << 3 << "" << "삼각돛" << "삼각돛,윗돛" << 1 << 3 << 0 << false;
+        QTest::newRow("aft named") << 1 << 3 << 5 << 3 << "삼각돛" << "삼각돛" << "삼각돛,윗돛" << 1 << 3 << 1 << true;
+        QTest::newRow("aft 3 kept") << 1 << 3 << 3 << 0 << "" << "삼각돛" << "사각돛" << 1 << 3 << 3 << true;
+        QTest::newRow("aft square typed") << 1 << 3 << 1 << 3 << "사각돛,윗돛" << "삼각돛" << "삼각돛" << 1 << 3 << 1 << true;
+        QTest::newRow("unknown aft code dropped") << 1 << 3 << 9 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
+        QTest::newRow("no aft mast stays without") << 1 << 3 << 0 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
     }
 
     void SailsStoredByTheirRules()
@@ -446,6 +449,7 @@ private slots:
         QFETCH(int, aft);
         QFETCH(int, mast);
         QFETCH(QString, typed);
+        QFETCH(QString, shownFore);
         QFETCH(QString, shownAft);
         QFETCH(int, storedFore);
         QFETCH(int, storedMain);
@@ -458,6 +462,7 @@ private slots:
         TFormRunner runner(WithShips({{0, ship}, {1, MakeShip(QStringLiteral("둘째"))}}));
         QVERIFY(Start(runner));
         TForm1& f = runner.Form();
+        QCOMPARE(f.SailBox1->currentText(), shownFore);
         QCOMPARE(f.SailBox3->currentText(), shownAft);
         QCOMPARE(f.SailBox3->isEnabled(), aft != 0);
         TFormRunner::Click(f.ShipNameEdit);
