@@ -23,8 +23,12 @@ namespace {
 const QString Subordinate = QStringLiteral("부하");
 const QString NoFigureheadText = QStringLiteral("없음");
 
-// The fitting check boxes of the form, bit k of the fitting word for box k.
-std::array<QCheckBox*, 9> FittingBoxes(const TForm1& f)
+// The fitting word has nine bits, one for each fitting check box.
+constexpr std::size_t FittingCount = 9;
+static_assert(Layout::Fitting::AllBits == (1u << FittingCount) - 1);
+
+// The fitting check boxes of the form, box k+1 for bit k of the fitting word.
+std::array<QCheckBox*, FittingCount> FittingBoxes(const TForm1& f)
 {
     return {f.AppendCheck1, f.AppendCheck2, f.AppendCheck3, f.AppendCheck4, f.AppendCheck5,
             f.AppendCheck6, f.AppendCheck7, f.AppendCheck8, f.AppendCheck9};
