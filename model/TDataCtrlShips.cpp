@@ -3,8 +3,281 @@
 
 #include "model/TDataCtrl.h"
 
-void TDataCtrl::FillShipLists() {}
-void TDataCtrl::ListShips() {}
-void TDataCtrl::ShowShip() {}
-void TDataCtrl::StoreShip() {}
-void TDataCtrl::SetHoldRoom(int, bool) {}
+#include "Mv4Edit/TForm1.h"
+#include "kit/TByteEdit.h"
+#include "kit/TStringGrid.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+#include "model/ShipRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+const QString Subordinate = QStringLiteral("부하");
+const QString NoFigureheadText = QStringLiteral("없음");
+
+// The fitting word has nine bits, one for each fitting check box.
+constexpr std::size_t FittingCount = 9;
+static_assert(Layout::Fitting::AllBits == (1u << FittingCount) - 1);
+
+// The fitting check boxes of the form, box k+1 for bit k of the fitting word.
+std::array<QCheckBox*, FittingCount> FittingBoxes(const TForm1& f)
+{
+    return {f.AppendCheck1, f.AppendCheck2, f.AppendCheck3, f.AppendCheck4, f.AppendCheck5,
+            f.AppendCheck6, f.AppendCheck7, f.AppendCheck8, f.AppendCheck9};
+}
+
+// The room labels follow the deck drawing, not the bytes: Room30 shows the
+// first room position and Room0 to Room29 the positions after it.
+int RoomLabelOf(int position)
+{
+    return position == 0 ? TForm1::RoomLabelCount - 1 : position - 1;
+}
+
+void SetLabel(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+// An editable combo box shows exactly the given text, whether its list holds
+// it or not.
+void ShowText(QComboBox* box, const QByteArray& text)
+{
+    box->setEditText(Cp949::Decode(text));
+}
+
+// The bytes a combo box's text names; a character without a code in code
+// page 949 makes the whole text name nothing.
+std::optional<QByteArray> Named(const QComboBox* box)
+{
+    bool ok = false;
+    const QByteArray bytes = Cp949::Encode(box->currentText(), &ok);
+    return ok ? std::optional<QByteArray>(bytes) : std::nullopt;
+}
+
+int TypeNamedBy(const QComboBox* box)
+{
+    const auto text = Named(box);
+    return text ? TDataCtrl::ShipTypeIndexOf(*text) : Layout::FirstEmptyShipType;
+}
+
+int GunNamedBy(const QComboBox* box)
+{
+    const auto text = Named(box);
+    return text ? TDataCtrl::GunIndexOf(*text) : Layout::GunCount;
+}
+
+int SailNamedBy(const QComboBox* box)
+{
+    const auto text = Named(box);
+    return text ? TDataCtrl::SailCodeOf(*text) : 0;
+}
+
+// The name the player typed, or nothing when the shown name was left as it
+// was: stored bytes that do not decode cleanly then survive untouched.
+std::optional<QByteArray> TypedName(const TByteEdit* edit, const QByteArray& stored)
+{
+    if (edit->text() == Cp949::Decode(stored))
+        return std::nullopt;
+    return Cp949::Encode(edit->text());
+}
+
+// Puts names into a combo box's list without touching the text it shows:
+// the list arrives after the first ship was shown.
+template <class NameOf>
+void FillList(QComboBox* box, int count, NameOf nameOf)
+{
+    const QString shown = box->currentText();
+    box->clear();
+    for (int i = 0; i < count; ++i)
+        box->addItem(Cp949::Decode(nameOf(i)));
+    box->setEditText(shown);
+}
+
+void ShowRooms(TForm1& f, const ShipRecord& ship)
+{
+    for (int p = 0; p < Layout::RoomPositions; ++p)
+        f.Room[RoomLabelOf(p)]->setText(Cp949::Decode(TDataCtrl::RoomName(ship.Room(p))));
+}
+
+void ShowHoldRooms(TForm1& f, const ShipRecord& ship)
+{
+    for (int p : {Layout::Hold1Position, Layout::Hold2Position})
+        f.Room[RoomLabelOf(p)]->setText(Cp949::Decode(TDataCtrl::RoomName(ship.Room(p))));
+}
+
+// Each box whose state changes runs its handler here: the holds follow their
+// boxes at once, and the ram, set last, wins over the fore sail.
+void ShowFittings(TForm1& f, const ShipRecord& ship)
+{
+    const auto boxes = FittingBoxes(f);
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+        boxes[k]->setChecked(ship.HasFitting(static_cast<std::uint16_t>(1u << k)));
+}
+
+std::uint16_t CheckedFittings(const TForm1& f)
+{
+    std::uint16_t word = 0;
+    const auto boxes = FittingBoxes(f);
+    for (std::size_t k = 0; k < boxes.size(); ++k) {
+        if (boxes[k]->isChecked())
+            word = static_cast<std::uint16_t>(word | (1u << k));
+    }
+    return word;
+}
+
+// A save without ships: the page shows nothing and takes nothing in. The
+// boxes keep their states, as they do from one ship to the next.
+void ShowNoShip(TForm1& f)
+{
+    f.ShipTypeEdit->setEditText(QString());
+    f.ShipNameEdit->SetText(QString());
+    f.GunTypeEdit->setEditText(QString());
+    for (QLabel* label : {f.ShipCrewsLabel, f.ShipDurLabel, f.ShipMasterName, f.ShipHeadName})
+        SetLabel(label, QString());
+    for (QLabel* room : f.Room)
+        room->clear();
+    for (QComboBox* box : {f.SailBox1, f.SailBox2, f.SailBox3})
+        box->setEditText(QString());
+    f.GroupBox5->setEnabled(false);
+}
+
+}  // namespace
+
+void TDataCtrl::FillShipLists()
+{
+    if (!Form1)
+        return;
+    TForm1& f = *Form1;
+    // The aft mast carries only the lateen sails, the first two of the list.
+    constexpr int AftSailChoices = 2;
+    constexpr int SailChoices = 6;
+    FillList(f.ShipTypeEdit, Layout::ShipTypeCount, ShipTypeName);
+    FillList(f.GunTypeEdit, Layout::GunCount, GunName);
+    FillList(f.SailBox1, SailChoices, SailListName);
+    FillList(f.SailBox2, SailChoices, SailListName);
+    FillList(f.SailBox3, AftSailChoices, SailListName);
+}
+
+void TDataCtrl::ListShips()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TStringGrid* grid = Form1->ShipGrid;
+    StartListing(grid);
+    grid->SetCell(0, 0, QStringLiteral("번호"));
+    grid->SetCell(1, 0, QStringLiteral("이름"));
+    int row = 0;
+    for (int i = 0; i < Layout::ShipCount; ++i) {
+        const ShipRecord ship = Ship(i);
+        if (ship.IsEmpty())
+            continue;
+        ++row;
+        grid->SetRowCount(row + 1);
+        grid->SetCell(0, row, QString::number(i));
+        grid->SetCell(1, row, Cp949::Decode(ship.Name()));
+    }
+    ShowShip();
+}
+
+void TDataCtrl::ShowShip()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    const int index = CurrentRecord(f.ShipGrid);
+    if (index < 0) {
+        ShowNoShip(f);
+        return;
+    }
+    f.GroupBox5->setEnabled(true);
+    const ShipRecord ship = Ship(index);
+
+    ShowText(f.ShipTypeEdit, ShipTypeName(ship.Type()));
+    f.ShipNameEdit->SetText(Cp949::Decode(ship.Name()));
+    ShowText(f.GunTypeEdit, GunName(ship.Gun()));
+    SetLabel(f.ShipCrewsLabel, QString::number(ship.Crew()));
+    SetLabel(f.ShipDurLabel, QString::number(ship.Durability()));
+    SetLabel(f.ShipMasterName, ship.Captain() == Layout::SubordinateCaptain
+                                   ? Subordinate
+                                   : Cp949::Decode(PersonName(ship.Captain(), NamePart3)));
+    SetLabel(f.ShipHeadName, ship.Figurehead() == Layout::NoFigurehead
+                                 ? NoFigureheadText
+                                 : Cp949::Decode(ItemName(ship.Figurehead() + Layout::FigureheadItemBase)));
+    ShowRooms(f, ship);
+    ShowFittings(f, ship);
+    ShowText(f.SailBox1, SailNameOfCode(ship.ForeSail()));
+    ShowText(f.SailBox2, SailNameOfCode(ship.MainSail()));
+
+    // A hold the ship does not have cannot be fitted.
+    f.AppendCheck5->setEnabled(false);
+    f.AppendCheck6->setEnabled(false);
+    f.AppendCheck5->setEnabled(ship.Room(Layout::Hold1Position) != Layout::RoomAbsent);
+    f.AppendCheck6->setEnabled(ship.Room(Layout::Hold2Position) != Layout::RoomAbsent);
+
+    // An aft sail of 0 means the ship has no aft mast.
+    f.SailBox3->setEnabled(true);
+    f.SailBox3->setEditText(QString());
+    if (ship.AftSail() != 0)
+        ShowText(f.SailBox3, SailNameOfCode(ship.AftSail()));
+    else
+        f.SailBox3->setEnabled(false);
+}
+
+void TDataCtrl::StoreShip()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    const int index = CurrentRecord(f.ShipGrid);
+    if (index < 0)
+        return;
+    const ShipRecord stored = Ship(index);
+    ShipRecord copy = stored;
+    ShipRules::StoreName(copy, TypedName(f.ShipNameEdit, stored.Name()));
+    copy.SetType(ShipRules::TypeToStore(TypeNamedBy(f.ShipTypeEdit), stored.Type()));
+    copy.SetGun(ShipRules::GunToStore(GunNamedBy(f.GunTypeEdit), stored.Gun()));
+    // Rebuilt from the nine boxes, which also clears the bits of byte 25
+    // that name no fitting.
+    copy.SetFittingWord(CheckedFittings(f));
+    const ShipRules::Sails sails = ShipRules::SailsToStore(
+        {SailNamedBy(f.SailBox1), SailNamedBy(f.SailBox2), SailNamedBy(f.SailBox3)},
+        {stored.ForeSail(), stored.MainSail(), stored.AftSail()});
+    copy.SetForeSail(sails.Fore);
+    copy.SetMainSail(sails.Main);
+    copy.SetAftSail(sails.Aft);
+    if (PutShip(index, copy))
+        f.ShipGrid->SetCell(1, f.ShipGrid->Row(), Cp949::Decode(copy.Name()));
+}
+
+void TDataCtrl::SetHoldRoom(int placeholder, bool checked)
+{
+    if (!Form1 || !HasImage())
+        return;
+    if (placeholder != Layout::RoomExtra1 && placeholder != Layout::RoomExtra2)
+        return;
+    TForm1& f = *Form1;
+    const int index = CurrentRecord(f.ShipGrid);
+    if (index < 0)
+        return;
+    const int position = placeholder == Layout::RoomExtra1 ? Layout::Hold1Position : Layout::Hold2Position;
+    ShipRecord ship = Ship(index);
+    const int room = ship.Room(position);
+    if (room == Layout::RoomAbsent)
+        return;
+    // While a hold is not fitted its position holds the placeholder room.
+    if (checked && room == placeholder)
+        ship.SetRoom(position, ShipRules::PickHoldRoom(ship));
+    else if (!checked && room != placeholder)
+        ship.SetRoom(position, placeholder);
+    PutShip(index, ship);
+    ShowHoldRooms(f, ship);
+}
