@@ -29,6 +29,13 @@ const char* const DevelopmentNote = "발전도를 9999로 하면 호경기가 �
 
 const QColor PanelNoteGreen(0x00, 0x80, 0x00);
 
+// A level of 9999 is the top the game knows ("최대값" puts it there); funds
+// go to eight digits.
+constexpr qint64 LevelMax = 9999;
+constexpr qint64 LevelStep = 100;
+constexpr qint64 FundMax = 99999999;
+constexpr qint64 FundStep = 100000;
+
 // A caption inside a group whose own caption is coloured: the captions keep
 // the window's black.
 QLabel* Caption(QWidget* parent, const char* name, const char* text, int left, int top)
@@ -65,14 +72,14 @@ QGroupBox* RedGroup(QWidget* parent, const char* name, const char* title, int le
     return group;
 }
 
-// Typing may never push the shares past the whole city. The field is lowered
-// one step at a time; each step sets the field again, which comes back here,
-// so a value typed far over ends where the total is 100, with one message per
-// step (a field already at 0 cannot go lower and stays there).
+// While the player types (the program clears FOccupyLive while it sets the
+// fields itself), the shares may never be pushed past the whole city. The
+// field is lowered one step at a time; each step sets the field again, which
+// comes back here, so a value typed far over ends where the total is 100,
+// with one message per step (a field already at 0 cannot go lower and stays
+// there, with one message).
 void GuardShareTotal(TForm1& f, TSpinEdit* field)
 {
-    if (!f.Data().FOccupyLive)
-        return;
     if (!ShareRules::ExceedsFull(f.CityOccupy1SpinEdit->Value(), f.CityOccupy2SpinEdit->Value(),
                                  f.CityOccupy3SpinEdit->Value()))
         return;
@@ -116,10 +123,10 @@ void TForm1::CreateCitiesPage()
     Caption(GroupBox3, nullptr, "예 비 비", 120, 12);
     Caption(GroupBox3, nullptr, "상  업", 12, 36);
     Caption(GroupBox3, nullptr, "군  사", 12, 56);
-    CityTradeLevelSpinEdit = SpinEdit(GroupBox3, "CityTradeLevelSpinEdit", 52, 32, 57, 9999, 100);
-    CityTradeValueSpinEdit = SpinEdit(GroupBox3, "CityTradeValueSpinEdit", 116, 32, 89, 99999999, 100000);
-    CityArmsLevelSpinEdit = SpinEdit(GroupBox3, "CityArmsLevelSpinEdit", 52, 56, 57, 9999, 100);
-    CityArmsValueSpinEdit = SpinEdit(GroupBox3, "CityArmsValueSpinEdit", 116, 52, 89, 99999999, 100000);
+    CityTradeLevelSpinEdit = SpinEdit(GroupBox3, "CityTradeLevelSpinEdit", 52, 32, 57, LevelMax, LevelStep);
+    CityTradeValueSpinEdit = SpinEdit(GroupBox3, "CityTradeValueSpinEdit", 116, 32, 89, FundMax, FundStep);
+    CityArmsLevelSpinEdit = SpinEdit(GroupBox3, "CityArmsLevelSpinEdit", 52, 56, 57, LevelMax, LevelStep);
+    CityArmsValueSpinEdit = SpinEdit(GroupBox3, "CityArmsValueSpinEdit", 116, 52, 89, FundMax, FundStep);
     BitBtn3 = Button(GroupBox3, "BitBtn3", "초기값", 236, 24, 57, 21);
     BitBtn4 = Button(GroupBox3, "BitBtn4", "최대값", 236, 52, 57, 21);
 
@@ -183,17 +190,20 @@ void TForm1::BitBtn4Click()
 
 void TForm1::CityOccupy1SpinEditChange()
 {
-    GuardShareTotal(*this, CityOccupy1SpinEdit);
+    if (FDataCtrl && FDataCtrl->FOccupyLive)
+        GuardShareTotal(*this, CityOccupy1SpinEdit);
 }
 
 void TForm1::CityOccupy2SpinEditChange()
 {
-    GuardShareTotal(*this, CityOccupy2SpinEdit);
+    if (FDataCtrl && FDataCtrl->FOccupyLive)
+        GuardShareTotal(*this, CityOccupy2SpinEdit);
 }
 
 void TForm1::CityOccupy3SpinEditChange()
 {
-    GuardShareTotal(*this, CityOccupy3SpinEdit);
+    if (FDataCtrl && FDataCtrl->FOccupyLive)
+        GuardShareTotal(*this, CityOccupy3SpinEdit);
 }
 
 // Only a city whose stored shares already total more than 100 gets here with

@@ -22,9 +22,6 @@ const QString AlreadyHeld = QStringLiteral("이도시는 이미 점유하고 있
 const QString LeaveRoom = QStringLiteral("전체 점유율을 99이하로 만들어 주십시요.");
 const QString NoSlotToTake = QStringLiteral("점유율을 얻을려면 날려버릴세력의 점유율을 1로 만든후 하세요.");
 
-constexpr int MaxLevel = 9999;
-constexpr std::int32_t MaxFund = 99999999;
-
 std::array<TSpinEdit*, Layout::City::SlotCount> ShareFields(const TForm1& f)
 {
     return {f.CityOccupy1SpinEdit, f.CityOccupy2SpinEdit, f.CityOccupy3SpinEdit};
@@ -172,10 +169,9 @@ void TDataCtrl::SetCityMax()
     if (!Form1 || !HasImage() || CurrentRecord(Form1->CityGrid) < 0)
         return;
     const TForm1& f = *Form1;
-    f.CityTradeLevelSpinEdit->SetValue(MaxLevel);
-    f.CityArmsLevelSpinEdit->SetValue(MaxLevel);
-    f.CityTradeValueSpinEdit->SetValue(MaxFund);
-    f.CityArmsValueSpinEdit->SetValue(MaxFund);
+    for (TSpinEdit* field : {f.CityTradeLevelSpinEdit, f.CityArmsLevelSpinEdit, f.CityTradeValueSpinEdit,
+                             f.CityArmsValueSpinEdit})
+        field->SetValue(field->MaxValue());
 }
 
 void TDataCtrl::Monopolize()
