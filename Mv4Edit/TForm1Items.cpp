@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 
 using namespace FormLayout;
 
@@ -32,11 +33,34 @@ const char* const AdviceText =
     "아이템은 가능한 한번보유하면 변\n"
     "경하지 않는것이 좋습니다.";
 
-// A label of fixed size whose text starts at its top left.
+// The notes were laid out in 굴림, whose lines stand 13 pixels apart; the
+// faces that stand in for it elsewhere space their lines wider, and the last
+// lines would fall outside the label. This label keeps the layout's pitch.
+class TPitchLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        constexpr int Pitch = 13;
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QFontMetrics metrics(font());
+        const int baseline = (Pitch + metrics.ascent() - metrics.descent()) / 2;
+        const QStringList lines = text().split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            painter.drawText(QPoint(0, i * Pitch + baseline), lines.at(i));
+    }
+};
+
+// A note of fixed size whose text starts at its top left.
 QLabel* TextBlock(QWidget* parent, const char* name, const char* text, int left, int top, int width,
                   int height, const QFont& font, const QColor& colour)
 {
-    QLabel* label = Make<QLabel>(parent, name, left, top, width, height);
+    QLabel* label = Make<TPitchLabel>(parent, name, left, top, width, height);
     label->setFont(font);
     SetTextColour(label, colour);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
