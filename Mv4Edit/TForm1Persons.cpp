@@ -37,6 +37,9 @@ void TForm1::CreatePersonsPage()
     PersonsGrid->SetColCount(2);
     PersonsGrid->SetColWidth(0, 26);
     PersonsGrid->SetColWidth(1, 187);
+    // Three digits fill the narrow index column; clipped, they still read
+    // better than an ellipsis.
+    PersonsGrid->setTextElideMode(Qt::ElideNone);
 
     Label8 = MakeLabel(TabSheet1, "Label8", "이름", 228, 8, plain);
     PersonsNameLabel = Make<QLabel>(TabSheet1, "PersonsNameLabel", 276, 8, 217, 16);

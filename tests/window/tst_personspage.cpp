@@ -494,6 +494,31 @@ private slots:
         QVERIFY(runner.Data().FModified);
     }
 
+    // With the filter on and nobody of the own force, the list has no record:
+    // the fields then edit nobody.
+    void EmptyListEditsNobody()
+    {
+        TSaveFixture save = Hero();
+        for (int person : {2, 80, Layout::ProtagonistSlot})
+            save.SetPerson(person, TSaveFixture::NewPerson(5, {40, 40, 40, 40, 40, 40}));
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::Click(f.ShowEnemy);
+        QCOMPARE(f.PersonsGrid->RowCount(), 2);
+        QCOMPARE(f.PersonsGrid->Cell(0, 1), QString());
+        const QByteArray before = runner.FileBytes();
+        TScriptedAnswerer answers;
+        TFormRunner::TypeInto(f.PersonsConSpinEdit, QStringLiteral("200"));
+        TFormRunner::Click(f.BitBtn2);
+        TFormRunner::Click(f.EmployBtn);
+        ClickRow(f.PersonsGrid, 1);
+        QCOMPARE(answers.Messages().size(), 0);
+        QVERIFY(!runner.Data().FModified);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(runner.FileBytes(), before);
+    }
+
     void EditReachesTheSavedFile()
     {
         TFormRunner runner(Hero());
