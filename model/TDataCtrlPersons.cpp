@@ -26,7 +26,7 @@ const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전�
 const QString Dismiss = QStringLiteral("해고");
 const QString Employ = QStringLiteral("등용");
 
-// The game's own attributes never go above this; the fields hold no more.
+// The fields hold no more than this; a stored value above it shows as 250.
 constexpr int AttributeLimit = 250;
 
 // The seven fields and the record bytes they edit: the six attributes in
