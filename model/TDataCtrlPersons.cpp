@@ -3,8 +3,223 @@
 
 #include "model/TDataCtrl.h"
 
-void TDataCtrl::ListPersons() {}
-void TDataCtrl::ShowPerson() {}
-void TDataCtrl::StorePerson() {}
-void TDataCtrl::SetPersonsMax() {}
-void TDataCtrl::ToggleEmploy() {}
+#include "Mv4Edit/TForm1.h"
+#include "kit/TMessageService.h"
+#include "kit/TSpinEdit.h"
+#include "kit/TStringGrid.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+enum PersonColumn { IndexColumn = 0, NameColumn = 1 };
+
+const QString EmployQuestion = QStringLiteral(
+    "타세력의 인물을 등용하면 해고시 무소속으로 되고 겜의진행이 잘 안될수 있습니다. 등용하시겟습니까?");
+const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전부 회수 했습니다.");
+const QString Dismiss = QStringLiteral("해고");
+const QString Employ = QStringLiteral("등용");
+
+// The fields hold no more than this; a stored value above it shows as 250.
+constexpr int AttributeLimit = 250;
+
+// The seven fields and the record bytes they edit: the six attributes in
+// their stored order, then the hp.
+constexpr int FieldCount = Layout::Person::AttributeCount + 1;
+constexpr std::array<std::size_t, FieldCount> FieldBytes = {
+    Layout::Person::Constitution, Layout::Person::Dexterity, Layout::Person::Charm,
+    Layout::Person::Intellect,    Layout::Person::Spirit,    Layout::Person::Luck,
+    Layout::Person::Hp};
+
+std::array<TSpinEdit*, FieldCount> AttributeFields(const TForm1& f)
+{
+    return {f.PersonsConSpinEdit, f.PersonsDexSpinEdit, f.PersonsChaSpinEdit, f.PersonsIntSpinEdit,
+            f.PersonsMinSpinEdit, f.PersonsLucSpinEdit, f.PersonsHpSpinEdit};
+}
+
+// A person carries a weapon, an armour and three belongings.
+constexpr int CarriedSlots = 2 + Layout::Person::BelongingCount;
+
+std::array<QLabel*, CarriedSlots> ItemLabels(const TForm1& f)
+{
+    return {f.PersonsItem1Label, f.PersonsItem2Label, f.PersonsItem3Label, f.PersonsItem4Label,
+            f.PersonsItem5Label};
+}
+
+// The weapon, the armour and the three belongings, in the order shown.
+std::array<int, CarriedSlots> CarriedItems(const PersonRecord& person)
+{
+    return {person.Weapon(), person.Armour(), person.Belonging(0), person.Belonging(1), person.Belonging(2)};
+}
+
+void SetCarried(PersonRecord& person, int slot, int item)
+{
+    if (slot == 0)
+        person.SetWeapon(item);
+    else if (slot == 1)
+        person.SetArmour(item);
+    else
+        person.SetBelonging(slot - 2, item);
+}
+
+// The protagonist's own record goes by the name of the protagonist chosen.
+int NameIndexOf(const TDataCtrl& data, int person)
+{
+    return person == Layout::ProtagonistSlot ? data.ProtagonistIndex() : person;
+}
+
+// The template record of the chosen protagonist, empty slots and hidden
+// persons are no persons of the game; the filter keeps the protagonist's
+// force alone.
+bool IsListed(const TDataCtrl& data, int index)
+{
+    if (index == data.ProtagonistIndex())
+        return false;
+    const PersonRecord person = data.Person(index);
+    if (person.IsEmpty() || person.IsHidden())
+        return false;
+    return data.FShowAll || person.Force() == data.FPlayerForce;
+}
+
+// Empties every item slot of person; each item it held goes back to the
+// protagonist. Tells whether any slot held something.
+bool ReturnItems(TDataCtrl& data, PersonRecord& person)
+{
+    const auto items = CarriedItems(person);
+    bool moved = false;
+    for (int slot = 0; slot < CarriedSlots; ++slot) {
+        const int carried = items[static_cast<std::size_t>(slot)];
+        if (carried == Layout::NoItem)
+            continue;
+        // A slot may hold a number that is no item; it is emptied all the same.
+        if (carried < Layout::ItemCount) {
+            ItemEntry item = data.Item(carried);
+            item.SetState(Layout::ItemStateHeld);
+            data.PutItem(carried, item);
+        }
+        SetCarried(person, slot, Layout::NoItem);
+        moved = true;
+    }
+    return moved;
+}
+
+}  // namespace
+
+void TDataCtrl::ListPersons()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TStringGrid* grid = Form1->PersonsGrid;
+    StartListing(grid);
+    grid->SetCell(IndexColumn, 0, QStringLiteral("번호"));
+    grid->SetCell(NameColumn, 0, QStringLiteral("이름"));
+    int row = 1;
+    for (int i = 0; i < Layout::PersonCount; ++i) {
+        if (!IsListed(*this, i))
+            continue;
+        if (row >= grid->RowCount())
+            grid->SetRowCount(row + 1);
+        grid->SetCell(IndexColumn, row, QString::number(i));
+        grid->SetCell(NameColumn, row, Cp949::Decode(PersonName(NameIndexOf(*this, i), FullName)));
+        ++row;
+    }
+    ShowPerson();
+}
+
+void TDataCtrl::ShowPerson()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    const int index = CurrentRecord(f.PersonsGrid);
+    if (index < 0)
+        return;
+    const PersonRecord person = Person(index);
+    f.PersonsNameLabel->setText(Cp949::Decode(PersonName(NameIndexOf(*this, index), FullName)));
+    // The protagonist's force goes by the name the player gave it.
+    f.PersonsForceLabel->setText(Cp949::Decode(ForceName(person.Force())));
+
+    const auto fields = AttributeFields(f);
+    for (int i = 0; i < FieldCount; ++i)
+        fields[i]->SetValue(std::min<int>(person.Byte(FieldBytes[i]), AttributeLimit));
+
+    const auto labels = ItemLabels(f);
+    const auto items = CarriedItems(person);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->setText(Cp949::Decode(ItemName(items[i])));
+
+    f.EmployBtn->setText(person.Force() == FPlayerForce ? Dismiss : Employ);
+}
+
+void TDataCtrl::StorePerson()
+{
+    if (!Form1 || !HasImage())
+        return;
+    const int index = CurrentRecord(Form1->PersonsGrid);
+    if (index < 0)
+        return;
+    const PersonRecord stored = Person(index);
+    PersonRecord record = stored;
+    const auto fields = AttributeFields(*Form1);
+    for (int i = 0; i < FieldCount; ++i) {
+        // A value typed beyond the field counts as the bound it is put at on
+        // leaving the field; taken as a byte first, 300 would become 44.
+        const qint64 value = fields[i]->Clamped(fields[i]->Value());
+        record.SetByte(FieldBytes[i], static_cast<std::uint8_t>(std::min<qint64>(value, AttributeLimit)));
+    }
+    // A stored value above the limit shows as 250 and so comes back as 250:
+    // leaving the fields then rewrites it.
+    if (record == stored)
+        return;
+    PutPerson(index, record);
+    FModified = true;
+}
+
+void TDataCtrl::SetPersonsMax()
+{
+    if (!Form1 || !HasImage())
+        return;
+    for (TSpinEdit* field : AttributeFields(*Form1))
+        field->SetValue(AttributeLimit);
+}
+
+void TDataCtrl::ToggleEmploy()
+{
+    if (!Form1 || !HasImage())
+        return;
+    const int index = CurrentRecord(Form1->PersonsGrid);
+    if (index < 0 || index == Layout::ProtagonistSlot)
+        return;
+    PersonRecord person = Person(index);
+    const int force = person.Force();
+    // A person taken from another force is left unaffiliated when dismissed,
+    // which the game may not expect.
+    if (force != FPlayerForce && force != Layout::NoForce
+        && TMessageService::Show(EmployQuestion, TMessageService::Type::Information,
+                                 TMessageService::Yes | TMessageService::No)
+            == TMessageService::No)
+        return;
+
+    bool itemsReturned = false;
+    if (force == FPlayerForce) {
+        itemsReturned = ReturnItems(*this, person);
+        person.SetForce(Layout::NoForce);
+    } else {
+        person.SetForce(FPlayerForce);
+    }
+    PutPerson(index, person);
+    FModified = true;
+    if (itemsReturned) {
+        TMessageService::Show(ItemsReturned, TMessageService::Type::Information, TMessageService::Ok);
+        ListItems();
+    }
+    // What was typed for the person counts as well.
+    StorePerson();
+    ShowPerson();
+}
