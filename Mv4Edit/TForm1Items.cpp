@@ -35,7 +35,8 @@ const char* const AdviceText =
 
 // The notes were laid out in 굴림, whose lines stand 13 pixels apart; the
 // faces that stand in for it elsewhere space their lines wider, and the last
-// lines would fall outside the label. This label keeps the layout's pitch.
+// lines would fall outside the label. This label keeps the layout's pitch,
+// with the face made as much smaller as it takes for its lines not to overlap.
 class TPitchLabel : public QLabel
 {
 public:
@@ -45,10 +46,14 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         constexpr int Pitch = 13;
+        constexpr int SmallestFace = 9;
+        QFont fitted = font();
+        while (fitted.pixelSize() > SmallestFace && QFontMetrics(fitted).height() > Pitch)
+            fitted.setPixelSize(fitted.pixelSize() - 1);
         QPainter painter(this);
-        painter.setFont(font());
+        painter.setFont(fitted);
         painter.setPen(palette().color(foregroundRole()));
-        const QFontMetrics metrics(font());
+        const QFontMetrics metrics(fitted);
         const int baseline = (Pitch + metrics.ascent() - metrics.descent()) / 2;
         const QStringList lines = text().split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i)
