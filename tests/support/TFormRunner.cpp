@@ -2,6 +2,7 @@
 
 #include "kit/TApplication.h"
 #include "kit/TFilePicker.h"
+#include "kit/TStringGrid.h"
 #include "model/TDataCtrl.h"
 
 #include <QAbstractSpinBox>
@@ -81,4 +82,38 @@ void TFormRunner::PressEnter(QWidget* widget)
 {
     QWidget* target = widget->focusProxy() ? widget->focusProxy() : widget;
     QTest::keyClick(target, Qt::Key_Return);
+}
+
+namespace {
+QPoint RowCentre(TStringGrid* grid, int row)
+{
+    const QModelIndex cell = grid->model()->index(row - 1, 0);
+    grid->scrollTo(cell);
+    return grid->visualRect(cell).center();
+}
+}  // namespace
+
+void TFormRunner::ClickRow(TStringGrid* grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, row));
+}
+
+void TFormRunner::DoubleClickRow(TStringGrid* grid, int row)
+{
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, row));
+}
+
+int TFormRunner::RowOf(const TStringGrid* grid, int record)
+{
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        if (grid->Cell(0, row) == QString::number(record))
+            return row;
+    }
+    return -1;
+}
+
+bool TFormRunner::HasFocus(const QWidget* widget)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
 }

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class TStringGrid;
+
 class TFormRunner
 {
 public:
@@ -38,6 +40,14 @@ public:
     // Clicks into the field, selects what it shows and types text over it.
     static void TypeInto(QWidget* field, const QString& text);
     static void PressEnter(QWidget* widget);
+    // Clicks or double-clicks a data row (1 and up) of a list grid, scrolled
+    // into view first.
+    static void ClickRow(TStringGrid* grid, int row);
+    static void DoubleClickRow(TStringGrid* grid, int row);
+    // The data row whose index column names record; -1 when it is not listed.
+    static int RowOf(const TStringGrid* grid, int record);
+    // True when the focus is on widget or on a control inside it.
+    static bool HasFocus(const QWidget* widget);
     // Types at the focus: ASCII as keys, Hangul as input method commits.
     static void Type(QWidget* widget, const QString& text);
 

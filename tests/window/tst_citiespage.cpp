@@ -72,26 +72,11 @@ TSaveFixture Save(const CityRecord& shown = City({{5, 60}, {7, 40}}))
 QString Name(int city) { return Cp949::Decode(TDataCtrl::CityName(city)); }
 
 // The grid row that lists city, or 0.
-int RowOf(const TStringGrid* grid, int city)
-{
-    for (int row = 1; row < grid->RowCount(); ++row) {
-        if (grid->Cell(0, row) == QString::number(city))
-            return row;
-    }
-    return 0;
-}
-
-void ClickRow(TStringGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 1));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-}
-
 void ClickCity(TForm1& f, int city)
 {
-    const int row = RowOf(f.CityGrid, city);
+    const int row = TFormRunner::RowOf(f.CityGrid, city);
     QVERIFY2(row > 0, "the city is listed");
-    ClickRow(f.CityGrid, row);
+    TFormRunner::ClickRow(f.CityGrid, row);
 }
 
 // Starts the window on save with city Shown selected on the cities page.
@@ -101,7 +86,7 @@ bool Open(TFormRunner& runner)
         return false;
     TForm1& f = runner.Form();
     f.PageControl1->setCurrentWidget(f.TabSheet2);
-    ClickRow(f.CityGrid, RowOf(f.CityGrid, Shown));
+    TFormRunner::ClickRow(f.CityGrid, TFormRunner::RowOf(f.CityGrid, Shown));
     return f.CityNameLabel->text() == Name(Shown);
 }
 
@@ -570,7 +555,7 @@ private slots:
         QCOMPARE(answers.Texts(), QStringList{LeftOverFull});
         QCOMPARE(answers.Messages().first().Type, TMessageService::Type::Information);
         QCOMPARE(QApplication::focusWidget()->objectName(), refocused);
-        QCOMPARE(f.CityGrid->Row(), RowOf(f.CityGrid, Shown));
+        QCOMPARE(f.CityGrid->Row(), TFormRunner::RowOf(f.CityGrid, Shown));
         QCOMPARE(f.CityNameLabel->text(), Name(Shown));
         QCOMPARE(Shares(f), shares);
         QCOMPARE(f.CityTradeLevelSpinEdit->Value(), 1000);  // no button was pressed
@@ -753,7 +738,7 @@ private slots:
         QVERIFY(!f.Panel1->isEnabled());
 
         // Nothing the page offers reaches a city now.
-        ClickRow(f.CityGrid, 1);
+        TFormRunner::ClickRow(f.CityGrid, 1);
         TFormRunner::Click(f.BitBtn4);
         TFormRunner::Click(f.BitBtn6);
         TDataCtrl& data = runner.Data();
@@ -856,7 +841,7 @@ private slots:
         QVERIFY(Reactivate(f));
         QCOMPARE(QApplication::focusWidget(), f.CityOccupy1SpinEdit);
         QCOMPARE(f.CityNameLabel->text(), Name(Shown));
-        QCOMPARE(f.CityGrid->Row(), RowOf(f.CityGrid, Shown));
+        QCOMPARE(f.CityGrid->Row(), TFormRunner::RowOf(f.CityGrid, Shown));
         QVERIFY(!runner.Data().FModified);
         // The next click is the player's own again.
         TFormRunner::TypeInto(f.CityOccupy1SpinEdit, "50");

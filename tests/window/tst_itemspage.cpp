@@ -60,23 +60,6 @@ ShipRecord Wearing(const QString& name, int type, int figurehead)
     return ship;
 }
 
-QPoint RowCentre(TStringGrid* grid, int row)
-{
-    const QModelIndex cell = grid->model()->index(row - 1, 1);
-    grid->scrollTo(cell);
-    return grid->visualRect(cell).center();
-}
-
-void ClickRow(TStringGrid* grid, int row)
-{
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, row));
-}
-
-void DoubleClickRow(TStringGrid* grid, int row)
-{
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, RowCentre(grid, row));
-}
-
 void ShowItemsPage(TForm1& f)
 {
     f.PageControl1->setCurrentWidget(f.TabSheet3);
@@ -237,8 +220,8 @@ private slots:
         TForm1& f = runner.Form();
         ShowItemsPage(f);
         // From another item first, so that what is shown is this item's.
-        ClickRow(f.ItemGrid, item == 1 ? 3 : 2);
-        ClickRow(f.ItemGrid, item + 1);
+        TFormRunner::ClickRow(f.ItemGrid, item == 1 ? 3 : 2);
+        TFormRunner::ClickRow(f.ItemGrid, item + 1);
         QCOMPARE(f.ItemTypeLabel->text(), kind);
         QCOMPARE(f.ItemLabel->text(), what);
         QCOMPARE(f.ItemWhomLabel->text(), whom);
@@ -253,7 +236,7 @@ private slots:
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         ShowItemsPage(f);
-        ClickRow(f.ItemGrid, 2);
+        TFormRunner::ClickRow(f.ItemGrid, 2);
         QCOMPARE(f.ItemWhomLabel->text(), QStringLiteral("세빌리아"));
         QTest::keyClick(f.ItemGrid, Qt::Key_Down);
         QCOMPARE(f.ItemGrid->Row(), 3);
@@ -287,10 +270,10 @@ private slots:
         TForm1& f = runner.Form();
         ShowItemsPage(f);
         const int row = item + 1;
-        ClickRow(f.ItemGrid, row);
+        TFormRunner::ClickRow(f.ItemGrid, row);
         for (int expected : states) {
             if (how == QLatin1String("double click"))
-                DoubleClickRow(f.ItemGrid, row);
+                TFormRunner::DoubleClickRow(f.ItemGrid, row);
             else
                 QTest::keyClick(f.ItemGrid, how == QLatin1String("space") ? Qt::Key_Space : Qt::Key_Return);
             QCOMPARE(f.ItemGrid->Row(), row);
@@ -311,7 +294,7 @@ private slots:
         TForm1& f = runner.Form();
         ShowItemsPage(f);
         const QByteArray before = runner.FileBytes();
-        DoubleClickRow(f.ItemGrid, Rapier + 1);
+        TFormRunner::DoubleClickRow(f.ItemGrid, Rapier + 1);
         QCOMPARE(f.ItemLabel->text(), Owner);
         TFormRunner::Click(f.SaveBtn);
         const QByteArray after = runner.FileBytes();
@@ -328,7 +311,7 @@ private slots:
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         ShowItemsPage(f);
-        ClickRow(f.ItemGrid, 5);
+        TFormRunner::ClickRow(f.ItemGrid, 5);
         QTest::keyClicks(f.ItemGrid, QStringLiteral("a1"));
         QTest::keyClick(f.ItemGrid, Qt::Key_Tab);
         QCOMPARE(f.ItemGrid->Cell(1, 5), QStringLiteral("0"));

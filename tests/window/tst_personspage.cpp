@@ -94,34 +94,12 @@ QList<int> Listed(const TStringGrid* grid)
     return indices;
 }
 
-int RowOf(const TStringGrid* grid, int person)
-{
-    for (int row = 1; row < grid->RowCount(); ++row) {
-        if (grid->Cell(0, row) == QString::number(person))
-            return row;
-    }
-    return -1;
-}
-
-void ClickRow(TStringGrid* grid, int row)
-{
-    const QModelIndex cell = grid->model()->index(row - 1, 1);
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
-}
-
 void ClickPerson(TForm1& f, int person)
 {
-    const int row = RowOf(f.PersonsGrid, person);
+    const int row = TFormRunner::RowOf(f.PersonsGrid, person);
     QVERIFY2(row > 0, qPrintable(QStringLiteral("person %1 is not listed").arg(person)));
-    ClickRow(f.PersonsGrid, row);
+    TFormRunner::ClickRow(f.PersonsGrid, row);
     QCOMPARE(f.PersonsGrid->Row(), row);
-}
-
-bool HasFocus(QWidget* widget)
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus == widget || (focus && widget->isAncestorOf(focus));
 }
 
 QString ItemsText(TForm1& f)
@@ -317,7 +295,7 @@ private slots:
         QCOMPARE(runner.Data().Person(0).Constitution(), 0);
         QVERIFY(runner.Data().FModified);
         // Still listed until the list is made anew.
-        QCOMPARE(RowOf(f.PersonsGrid, 0), 1);
+        QCOMPARE(TFormRunner::RowOf(f.PersonsGrid, 0), 1);
         TFormRunner::Click(f.ShowEnemy);
         TFormRunner::Click(f.ShowEnemy);
         QCOMPARE(Listed(f.PersonsGrid), (QList<int>{2, 79, 80, 100, 213}));
@@ -333,7 +311,7 @@ private slots:
         TFormRunner::TypeInto(f.PersonsHpSpinEdit, QStringLiteral("99"));
         TFormRunner::Click(f.BitBtn1);
         QCOMPARE(Shown(f), (QList<int>{10, 20, 30, 40, 50, 60, 70}));
-        QVERIFY(HasFocus(f.PersonsConSpinEdit));
+        QVERIFY(TFormRunner::HasFocus(f.PersonsConSpinEdit));
         ClickPerson(f, 79);
         QCOMPARE(Stored(runner.Data().Person(0)), (QList<int>{10, 20, 30, 40, 50, 60, 70}));
         QVERIFY(!runner.Data().FModified);
@@ -348,7 +326,7 @@ private slots:
         TFormRunner::Click(f.BitBtn2);
         const QList<int> max{250, 250, 250, 250, 250, 250, 250};
         QCOMPARE(Shown(f), max);
-        QVERIFY(HasFocus(f.PersonsConSpinEdit));
+        QVERIFY(TFormRunner::HasFocus(f.PersonsConSpinEdit));
         QVERIFY(!runner.Data().FModified);
         ClickPerson(f, 79);
         QCOMPARE(Stored(runner.Data().Person(0)), max);
@@ -426,7 +404,7 @@ private slots:
         QVERIFY(after == expected);
         QCOMPARE(f.EmployBtn->text(), button);
         QCOMPARE(f.PersonsForceLabel->text(), forceName);
-        QVERIFY(HasFocus(f.PersonsConSpinEdit));
+        QVERIFY(TFormRunner::HasFocus(f.PersonsConSpinEdit));
     }
 
     void DismissalReturnsTheItems()
@@ -512,7 +490,7 @@ private slots:
         TFormRunner::TypeInto(f.PersonsConSpinEdit, QStringLiteral("200"));
         TFormRunner::Click(f.BitBtn2);
         TFormRunner::Click(f.EmployBtn);
-        ClickRow(f.PersonsGrid, 1);
+        TFormRunner::ClickRow(f.PersonsGrid, 1);
         QCOMPARE(answers.Messages().size(), 0);
         QVERIFY(!runner.Data().FModified);
         TFormRunner::Click(f.SaveBtn);
@@ -558,11 +536,11 @@ private slots:
         auto* source = runner.Form().findChild<QWidget*>(from);
         auto* target = runner.Form().findChild<QWidget*>(to);
         if (auto* grid = qobject_cast<TStringGrid*>(source))
-            ClickRow(grid, 2);
+            TFormRunner::ClickRow(grid, 2);
         else
             TFormRunner::Click(source);
         TFormRunner::PressEnter(source);
-        QVERIFY(HasFocus(target));
+        QVERIFY(TFormRunner::HasFocus(target));
     }
 
     void DoubleClickGoesToTheFirstField()
@@ -573,7 +551,7 @@ private slots:
         const QModelIndex cell = f.PersonsGrid->model()->index(1, 1);
         QTest::mouseDClick(f.PersonsGrid->viewport(), Qt::LeftButton, {}, f.PersonsGrid->visualRect(cell).center());
         QCOMPARE(f.PersonsGrid->Row(), 2);
-        QVERIFY(HasFocus(f.PersonsConSpinEdit));
+        QVERIFY(TFormRunner::HasFocus(f.PersonsConSpinEdit));
         QCOMPARE(f.PersonsNameLabel->text(), QStringLiteral("릴 알고트 "));
     }
 };

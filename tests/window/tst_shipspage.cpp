@@ -79,12 +79,6 @@ bool Start(TFormRunner& runner)
     return true;
 }
 
-void ClickRow(TStringGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - 1, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
 // Takes the focus out of the ship's group box to a control that leaves the
 // ships alone.
 void Leave(TForm1& f) { TFormRunner::Click(f.ShowEnemy); }
@@ -109,12 +103,6 @@ ShipRecord ShipIn(const QByteArray& image, int index)
 {
     return ShipRecord::FromBytes(reinterpret_cast<const std::uint8_t*>(image.constData()) + Layout::ShipTableOffset
                                  + std::size_t(index) * Layout::ShipRecordSize);
-}
-
-bool HasFocus(QWidget* widget)
-{
-    QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == widget || widget->isAncestorOf(focus));
 }
 
 QComboBox* SailBox(TForm1& f, int mast)
@@ -224,7 +212,7 @@ private slots:
         TFormRunner::Click(grid);
         QTest::keyClick(grid, Qt::Key_Down);
         QCOMPARE(f.ShipNameEdit->text(), QStringLiteral("둘째"));
-        ClickRow(grid, 3);
+        TFormRunner::ClickRow(grid, 3);
         QCOMPARE(f.ShipTypeEdit->currentText(), QStringLiteral("알수없음"));
     }
 
@@ -282,7 +270,7 @@ private slots:
         TForm1& f = runner.Form();
         TFormRunner::TypeInto(f.ShipNameEdit, QStringLiteral("새 이름 abc"));
         QCOMPARE(f.ShipGrid->Cell(1, 1), QStringLiteral("첫째"));
-        ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 2);
         QCOMPARE(f.ShipGrid->Cell(1, 1), QStringLiteral("새 이름 abc"));
         QCOMPARE(f.ShipNameEdit->text(), QStringLiteral("둘째"));
         QVERIFY(runner.Data().FModified);
@@ -468,14 +456,14 @@ private slots:
         TFormRunner::Click(f.ShipNameEdit);
         if (mast != 0)
             TFormRunner::TypeInto(SailBox(f, mast), typed);
-        ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 2);
         const ShipRecord stored = runner.Data().Ship(0);
         QCOMPARE(stored.ForeSail(), storedFore);
         QCOMPARE(stored.MainSail(), storedMain);
         QCOMPARE(stored.AftSail(), storedAft);
         // The second ship has no aft mast; showing the first again decides the box anew.
         QVERIFY(!f.SailBox3->isEnabled());
-        ClickRow(f.ShipGrid, 1);
+        TFormRunner::ClickRow(f.ShipGrid, 1);
         QCOMPARE(f.SailBox3->isEnabled(), aftBoxAfter);
     }
 
@@ -536,7 +524,7 @@ private slots:
         QVERIFY(!f.AppendCheck5->isEnabled());
         QVERIFY(!f.AppendCheck6->isEnabled());
         QVERIFY(runner.Data().Ship(0) == fitted);
-        ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 2);
         QVERIFY(!f.AppendCheck5->isChecked());
         QVERIFY(!f.AppendCheck6->isChecked());
         QVERIFY(runner.Data().Ship(1) == plain);
@@ -569,7 +557,7 @@ private slots:
         TFormRunner runner(WithShips({{0, first}, {1, second}}));
         QVERIFY(Start(runner));
         TForm1& f = runner.Form();
-        ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 2);
         QCOMPARE(f.ShipNameEdit->text(), QStringLiteral("둘째"));
         QVERIFY(f.AppendCheck5->isChecked());
         QCOMPARE(runner.Data().Ship(1).Room(Layout::Hold1Position), Layout::RoomExtra1);
@@ -592,7 +580,7 @@ private slots:
         QCOMPARE(runner.Data().Ship(0).Room(Layout::Hold1Position), Stores);
         QCOMPARE(f.Room[23]->text(), QStringLiteral("물자"));
         QVERIFY(runner.Data().FModified);
-        QVERIFY(HasFocus(f.ShipTypeEdit));
+        QVERIFY(TFormRunner::HasFocus(f.ShipTypeEdit));
     }
 
     void ResetShowsTheStoredShipAndStoresNothing()
@@ -669,7 +657,7 @@ private slots:
         if (auto* box = qobject_cast<QComboBox*>(source))
             TFormRunner::TypeInto(box, QStringLiteral("없는 이름"));
         TFormRunner::PressEnter(QApplication::focusWidget());
-        QVERIFY(HasFocus(target));
+        QVERIFY(TFormRunner::HasFocus(target));
         // Enter never adds a typed text to a list.
         QCOMPARE(runner.Form().ShipTypeEdit->count(), Layout::ShipTypeCount);
         QCOMPARE(runner.Form().GunTypeEdit->count(), Layout::GunCount);
@@ -682,7 +670,7 @@ private slots:
         TForm1& f = runner.Form();
         const QRect cell = f.ShipGrid->visualRect(f.ShipGrid->model()->index(1, 1));
         QTest::mouseDClick(f.ShipGrid->viewport(), Qt::LeftButton, {}, cell.center());
-        QVERIFY(HasFocus(f.ShipTypeEdit));
+        QVERIFY(TFormRunner::HasFocus(f.ShipTypeEdit));
         QCOMPARE(f.ShipNameEdit->text(), QStringLiteral("둘째"));
     }
 
@@ -702,7 +690,7 @@ private slots:
         QCOMPARE(f.SailBox3->count(), 2);
         QCOMPARE(f.ShipNameEdit->text(), QString());
         QVERIFY(!f.GroupBox5->isEnabled());
-        ClickRow(f.ShipGrid, 1);
+        TFormRunner::ClickRow(f.ShipGrid, 1);
         TFormRunner::Click(f.Button1);
         QVERIFY(!runner.Data().FModified);
         TFormRunner::Click(f.SaveBtn);
@@ -744,7 +732,7 @@ private slots:
         QVERIFY(rows >= 4);
         std::vector<int> indices;
         for (int row = 1; row <= rows; ++row) {
-            ClickRow(f.ShipGrid, row);
+            TFormRunner::ClickRow(f.ShipGrid, row);
             indices.push_back(f.ShipGrid->Cell(0, row).toInt());
             TFormRunner::TypeInto(f.ShipNameEdit, QStringLiteral("배%1").arg(row));
             QCheckBox* hold = f.AppendCheck5->isEnabled() ? f.AppendCheck5 : f.AppendCheck6;
