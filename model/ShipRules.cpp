@@ -2,6 +2,8 @@
 
 #include "model/SaveLayout.h"
 
+#include <cstring>
+
 namespace ShipRules {
 
 namespace {
@@ -73,7 +75,11 @@ void StoreName(ShipRecord& ship, const std::optional<QByteArray>& typed)
     const QByteArray stored = ship.Name();
     if (stored.size() >= static_cast<qsizetype>(Layout::Ship::NameWidth))
         return;
-    ship.SetName(stored);
+    // Byte for byte: a stored name may end in a byte that leads no complete
+    // character, and the player did not ask to lose it.
+    std::uint8_t* field = ship.Data() + Layout::Ship::Name;
+    std::memset(field, 0, Layout::Ship::NameWidth);
+    std::memcpy(field, stored.constData(), static_cast<std::size_t>(stored.size()));
 }
 
 }  // namespace ShipRules

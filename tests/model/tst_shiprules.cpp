@@ -149,6 +149,8 @@ private slots:
         QTest::newRow("untouched") << Field(star) << std::optional<QByteArray>() << Field(star);
         QTest::newRow("bytes after the terminator")
             << Field(star + QByteArray("\0\x41\x42", 3)) << std::optional<QByteArray>() << Field(star);
+        QTest::newRow("untouched, ending in a lone lead byte")
+            << Field(QByteArray("AB\x81")) << std::optional<QByteArray>() << Field(QByteArray("AB\x81"));
         const QByteArray full("ABCDEFGHIJKLMNOPQRS");
         QTest::newRow("no terminator, untouched") << full << std::optional<QByteArray>() << full;
         QTest::newRow("typed") << Field(star + QByteArray("\0\x41", 2))
