@@ -10,6 +10,7 @@
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -109,6 +110,20 @@ bool ReturnItems(TDataCtrl& data, PersonRecord& person)
     return moved;
 }
 
+// An empty list (the filter on, and nobody of the protagonist's force
+// listed): nothing is shown, and the attributes take no input that would have
+// nobody to go to.
+void ShowNoPerson(TForm1& f)
+{
+    f.PersonsNameLabel->clear();
+    f.PersonsForceLabel->clear();
+    for (TSpinEdit* field : AttributeFields(f))
+        field->SetValue(0);
+    for (QLabel* label : ItemLabels(f))
+        label->clear();
+    f.GroupBox1->setEnabled(false);
+}
+
 }  // namespace
 
 void TDataCtrl::ListPersons()
@@ -138,8 +153,11 @@ void TDataCtrl::ShowPerson()
         return;
     TForm1& f = *Form1;
     const int index = CurrentRecord(f.PersonsGrid);
-    if (index < 0)
+    if (index < 0) {
+        ShowNoPerson(f);
         return;
+    }
+    f.GroupBox1->setEnabled(true);
     const PersonRecord person = Person(index);
     f.PersonsNameLabel->setText(Cp949::Decode(PersonName(NameIndexOf(*this, index), FullName)));
     // The protagonist's force goes by the name the player gave it.

@@ -485,6 +485,9 @@ private slots:
         TFormRunner::Click(f.ShowEnemy);
         QCOMPARE(f.PersonsGrid->RowCount(), 2);
         QCOMPARE(f.PersonsGrid->Cell(0, 1), QString());
+        QCOMPARE(f.PersonsNameLabel->text(), QString());
+        QCOMPARE(f.PersonsConSpinEdit->Text(), QStringLiteral("0"));
+        QVERIFY(!f.GroupBox1->isEnabled());
         const QByteArray before = runner.FileBytes();
         TScriptedAnswerer answers;
         TFormRunner::TypeInto(f.PersonsConSpinEdit, QStringLiteral("200"));
@@ -495,6 +498,11 @@ private slots:
         QVERIFY(!runner.Data().FModified);
         TFormRunner::Click(f.SaveBtn);
         QCOMPARE(runner.FileBytes(), before);
+
+        // The whole list again: the first person is shown and can be edited.
+        TFormRunner::Click(f.ShowEnemy);
+        QVERIFY(f.GroupBox1->isEnabled());
+        QCOMPARE(f.PersonsNameLabel->text(), f.PersonsGrid->Cell(1, 1));
     }
 
     void EditReachesTheSavedFile()
