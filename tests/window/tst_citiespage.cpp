@@ -328,9 +328,12 @@ private slots:
         TFormRunner runner(Save());
         QVERIFY(Open(runner));
         auto* source = runner.Form().findChild<QWidget*>(from);
-        source->setFocus(Qt::OtherFocusReason);
+        if (auto* grid = qobject_cast<TStringGrid*>(source))
+            TFormRunner::ClickRow(grid, 1);
+        else
+            TFormRunner::Click(source);
         TFormRunner::PressEnter(source);
-        QCOMPARE(QApplication::focusWidget(), runner.Form().findChild<QWidget*>(to));
+        QVERIFY(TFormRunner::HasFocus(runner.Form().findChild<QWidget*>(to)));
     }
 
     void ShowingZeroesEmptySlotsWithoutMarkingTheSave()

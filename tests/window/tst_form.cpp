@@ -330,8 +330,7 @@ private slots:
         auto* target = runner.Form().findChild<QWidget*>(to);
         TFormRunner::Click(source);
         TFormRunner::PressEnter(source);
-        QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus == target || target->isAncestorOf(focus));
+        QVERIFY(TFormRunner::HasFocus(target));
     }
 
     // ---- Saving, loading, the filter ----------------------------------------------
