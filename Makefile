@@ -1,6 +1,6 @@
 # The two set-up commands of the README. Each one installs the Debian packages
 # that are missing, configures and builds before it runs.
-.PHONY: run test build setup clean
+.PHONY: run test build setup clean package screenshot
 
 DEMO_SAVE := examples/Savedat1.KRV
 
@@ -19,3 +19,12 @@ setup:
 
 clean:
 	rm -rf build
+
+# The Debian package, in build/default (scripts/check-package.sh installs it
+# on a fresh Debian 12 and opens the demo save with it).
+package: build
+	./scripts/package-debian.sh
+
+# The README's picture of the window on the demo save, taken under Xvfb.
+screenshot: build
+	./scripts/screenshot.sh docs/screenshot.png

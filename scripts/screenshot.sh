@@ -17,6 +17,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
 fi
+mkdir -p "$(dirname "$out")"
 make build >/dev/null
 
 display=:$((90 + RANDOM % 100))
