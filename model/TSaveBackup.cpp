@@ -101,6 +101,8 @@ bool TSaveBackup::Write()
     const QFileInfo older(FBackupPath);
     FHadOlder = older.isFile() && ReadWhole(FBackupPath, FOlder, error);
     if (!WriteWhole(FBackupPath, FOriginal, error)) {
+        // Nothing half-written stays under the backup's name.
+        TakeBack();
         TMessageService::Error(CannotWrite.arg(QDir::toNativeSeparators(FBackupPath), error));
         return false;
     }
