@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -72,7 +73,7 @@ QString Fittings(std::uint16_t word)
     }
     // Bits 1 to 7 of byte 25 name nothing the editor knows.
     if (const std::uint16_t other = word & ~Layout::Fitting::AllBits)
-        names.append(QStringLiteral("0x%1").arg(other, 4, 16, QLatin1Char('0')).toUpper());
+        names.append(QStringLiteral("0x") + QString::number(other, 16).toUpper().rightJustified(4, QLatin1Char('0')));
     return names.isEmpty() ? QStringLiteral("없음") : names.join(QLatin1Char(','));
 }
 
@@ -158,6 +159,8 @@ QStringList TDataCtrl::PendingChanges() const
     const std::size_t size = std::min(FSaved.size(), FImage.size());
     const std::uint8_t* saved = FSaved.data();
     const std::uint8_t* image = FImage.data();
+    if (size == 0 || std::memcmp(saved, image, size) == 0)
+        return lines;
     const TSaveFields& fields = TSaveFields::Instance();
     std::size_t at = 0;
     while (true) {

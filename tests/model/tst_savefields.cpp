@@ -166,6 +166,8 @@ private slots:
         row("a hold fitted", ShipAt(3, 50), QByteArray(1, char(9)), {"함선 3 (바다) 선창1 방: 추가1 → 물자"});
         row("a ship's fittings", ShipAt(3, Layout::Ship::Fittings), QByteArray("\x11\x01", 2),
             {"함선 3 (바다) 장비추가: 없음 → 선수돛,선창1,충각"});
+        row("bits of the ram byte nobody names", ShipAt(3, Layout::Ship::Fittings), QByteArray("\x00\x83", 2),
+            {"함선 3 (바다) 장비추가: 없음 → 충각,0x8200"});
         row("a ship renamed", ShipAt(3, 0), Cp949::Encode(QStringLiteral("파도")),
             {"함선 3 (파도) 이름: \"바다\" → \"파도\""});
         row("a ship's type and sails", ShipAt(3, Layout::Ship::Type), QByteArray("\x07\x05\x00", 3),
