@@ -26,11 +26,14 @@ const QString CloseQuestion = QStringLiteral("변경된 데이터를 저장하�
 const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
 // What the first city shown writes at once: the share of its empty slot.
 const QString ZeroedShare = QStringLiteral("도시 0 (런던) 점유율2: 30 → 0");
+const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전부 회수 했습니다.");
+constexpr int Rapier = 24;  // "칠흑색 레이피아"
 
-// Protagonist 1 (force 2, "한 상회", gold 5000); person 12 of force 0 and
-// person 13 unaffiliated; city 0 whose empty second slot still carries a
-// share (when withStaleShare); item 5 in state 0; ship 0 "바다" with hold 1
-// not fitted.
+// Protagonist 1 (force 2, "한 상회", gold 5000); person 12 of force 0,
+// person 13 unaffiliated, person 14 of the protagonist's force with a rapier;
+// city 0 whose empty second slot still carries a share (when withStaleShare)
+// and city 1 whose empty third slot does; item 5 in state 0; ship 0 "바다"
+// with hold 1 not fitted.
 TSaveFixture Save(bool withStaleShare = true)
 {
     TSaveFixture save;
@@ -41,6 +44,10 @@ TSaveFixture Save(bool withStaleShare = true)
         .SetGold(1, 5000);
     save.SetPerson(12, TSaveFixture::NewPerson(0, {50, 60, 70, 80, 90, 100}, 110));
     save.SetPerson(13, TSaveFixture::NewPerson(Layout::NoForce, {40, 40, 40, 40, 40, 40}, 40));
+    PersonRecord armed = TSaveFixture::NewPerson(2, {30, 30, 30, 30, 30, 30}, 30);
+    armed.SetWeapon(Rapier);
+    save.SetPerson(14, armed);
+    save.SetCity(1, TSaveFixture::NewCity({{3, 50}, {Layout::NoForce, 0}, {Layout::NoForce, 25}}));
     save.SetCity(0, TSaveFixture::NewCity({{2, 60}, {Layout::NoForce, withStaleShare ? 30 : 0}, {Layout::NoForce, 0}},
                                           100, 2000));
     save.SetItem(5, 11, 0);
@@ -78,7 +85,7 @@ void ShowPage(TForm1& f, QWidget* page)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.PageControl1->indexOf(page)).center());
 }
 
-enum Edit { Gold, Attribute, Employ, CityFund, ItemState, HoldAtOnce, ShipStored };
+enum Edit { Gold, Attribute, Employ, Dismiss, ShowCity, CityFund, ItemState, HoldAtOnce, ShipStored };
 
 }  // namespace
 
@@ -111,8 +118,14 @@ private slots:
         QTest::newRow("an attribute, on leaving its box")
             << int(Attribute) << QStringList{"인물 12 (인물 12) 체력: 50 → 200"};
         QTest::newRow("employment") << int(Employ) << QStringList{"인물 13 (인물 13) 소속: 무소속 → 한 상회"};
+        QTest::newRow("dismissal, with the items returned")
+            << int(Dismiss)
+            << QStringList{"아이템 24 (칠흑색 레이피아) 상태: 0 → 4", "인물 14 (인물 14) 소속: 한 상회 → 무소속",
+                           "인물 14 (인물 14) 무기: 칠흑색 레이피아 → 없음"};
+        const QString otherShare = QStringLiteral("도시 1 (브리스틀) 점유율3: 25 → 0");
+        QTest::newRow("an empty slot's share, on showing its city") << int(ShowCity) << QStringList{otherShare};
         QTest::newRow("a city's fund, on leaving its panel")
-            << int(CityFund) << QStringList{"도시 0 (런던) 상업 예비비: 2000 → 777"};
+            << int(CityFund) << QStringList{"도시 0 (런던) 상업 예비비: 2000 → 777", otherShare};
         QTest::newRow("an item's state") << int(ItemState) << QStringList{"아이템 5 (아이템 5) 상태: 0 → 1"};
         QTest::newRow("a hold, before the ship is stored")
             << int(HoldAtOnce) << QStringList{"함선 0 (바다) 선창1 방: 추가1 → 물자"};
@@ -143,6 +156,16 @@ private slots:
         case Employ:
             TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 13));
             TFormRunner::Click(f.EmployBtn);
+            break;
+        case Dismiss:
+            TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 14));
+            TFormRunner::Click(f.EmployBtn);
+            QCOMPARE(answers.Texts(), QStringList{ItemsReturned});
+            answers.Clear();
+            break;
+        case ShowCity:
+            ShowPage(f, f.TabSheet2);
+            TFormRunner::ClickRow(f.CityGrid, 2);
             break;
         case CityFund:
             ShowPage(f, f.TabSheet2);
