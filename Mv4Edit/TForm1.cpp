@@ -22,6 +22,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <functional>
+#include <utility>
+
 TForm1* Form1 = nullptr;
 
 using namespace FormLayout;

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -268,8 +269,8 @@ private:
     // player's input, and compares the bytes it last showed.
     void SchedulePendingRefresh();
     bool FPendingQueued = false;
-    std::vector<unsigned char> FPendingImage;
-    std::vector<unsigned char> FPendingSaved;
+    std::vector<std::uint8_t> FPendingImage;
+    std::vector<std::uint8_t> FPendingSaved;
 };
 
 // The one window of the program, for the save model's page operations.
