@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -36,6 +40,38 @@ const char* const ShowOwnOnly = "주인공만본다";
 constexpr int ClientWidth = 503;
 constexpr int ClientHeight = 473;
 constexpr int StatusBarHeight = 25;
+
+// Calls back on every input of the player, anywhere in the program, before
+// the input is handled.
+class TInputWatcher : public QObject
+{
+public:
+    TInputWatcher(QObject* parent, std::function<void()> onInput) : QObject(parent), FOnInput(std::move(onInput)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::InputMethod:
+        case QEvent::Wheel:
+        case QEvent::FocusIn:
+        case QEvent::Close:
+            FOnInput();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> FOnInput;
+};
 }  // namespace
 
 TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
@@ -60,6 +96,13 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1", 0, ClientHeight - StatusBarHeight, ClientWidth,
                                   StatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
+    PendingLabel = new QLabel(StatusBar1);
+    PendingLabel->setObjectName(QStringLiteral("PendingLabel"));
+    StatusBar1->addWidget(PendingLabel, 1);
+    // Every change of the image comes from an input of the player (or from a
+    // load or a save, which refresh at once): after each input, once its
+    // handlers are done, the status bar is brought up to date.
+    qApp->installEventFilter(new TInputWatcher(this, [this] { SchedulePendingRefresh(); }));
     ConnectHandlers();
     PageControl1->setCurrentIndex(0);
 
@@ -243,6 +286,7 @@ void TForm1::FormCreate(const QString& startFile)
         return;
     }
     FDataCtrl->FillShipLists();
+    RefreshPending();
 }
 
 bool TForm1::event(QEvent* event)
@@ -280,10 +324,12 @@ void TForm1::FormCloseQuery(bool& canClose)
     if (!FDataCtrl || !FDataCtrl->FModified)
         return;
     switch (TMessageService::Show(QString::fromUtf8(CloseQuestion), TMessageService::Type::Information,
-                                  TMessageService::Yes | TMessageService::No | TMessageService::Cancel)) {
+                                  TMessageService::Yes | TMessageService::No | TMessageService::Cancel,
+                                  FDataCtrl->PendingChanges().join(QLatin1Char('\n')))) {
     case TMessageService::Yes:
         // A failed save (already reported) keeps the window and the changes.
         canClose = FDataCtrl->SaveFile();
+        RefreshPending();
         break;
     case TMessageService::Cancel:
         canClose = false;
@@ -308,11 +354,13 @@ void TForm1::FileNameBtnClick()
 {
     if (OpenDialog->Execute())
         FDataCtrl->LoadFile(OpenDialog->FileName);
+    RefreshPending();
 }
 
 void TForm1::SaveBtnClick()
 {
     FDataCtrl->SaveFile();
+    RefreshPending();
 }
 
 void TForm1::CloseBtnClick()
@@ -323,6 +371,35 @@ void TForm1::CloseBtnClick()
 void TForm1::ShowEnemyClick()
 {
     FDataCtrl->ToggleShowAll();
+}
+
+// ---- Pending changes --------------------------------------------------------------
+
+void TForm1::SchedulePendingRefresh()
+{
+    if (FPendingQueued)
+        return;
+    FPendingQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FPendingQueued = false;
+        RefreshPending();
+    });
+}
+
+void TForm1::RefreshPending()
+{
+    if (!FDataCtrl)
+        return;
+    const TDataCtrl& data = *FDataCtrl;
+    if (data.FImage == FPendingImage && data.FSaved == FPendingSaved)
+        return;
+    FPendingImage = data.FImage;
+    FPendingSaved = data.FSaved;
+    const QStringList changes = data.PendingChanges();
+    PendingLabel->setText(changes.isEmpty() ? QString() : QStringLiteral("변경 %1건").arg(changes.size()));
+    const QString tooltip = TDataCtrl::PendingTooltip(changes);
+    StatusBar1->setToolTip(tooltip);
+    PendingLabel->setToolTip(tooltip);
 }
 
 void TForm1::PlayerBoxExit()

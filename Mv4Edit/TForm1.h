@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -184,6 +185,11 @@ public:
     QLabel* Room[RoomLabelCount] = {};
 
     QStatusBar* StatusBar1;
+    // Inside StatusBar1: "변경 N건" while the image differs from the file as
+    // loaded or last saved, empty otherwise; the list is its tooltip.
+    QLabel* PendingLabel = nullptr;
+    // Brings PendingLabel up to date; cheap when nothing changed since.
+    void RefreshPending();
 
     // ---- Handlers -------------------------------------------------------------
     void FormCreate(const QString& startFile);
@@ -259,6 +265,12 @@ private:
     TExitWatcher* FExits;
     std::vector<std::pair<QWidget*, QWidget*>> FEnterChain;
     bool FActivated = false;
+    // Pending changes: a refresh runs once the event loop is back after the
+    // player's input, and compares the bytes it last showed.
+    void SchedulePendingRefresh();
+    bool FPendingQueued = false;
+    std::vector<std::uint8_t> FPendingImage;
+    std::vector<std::uint8_t> FPendingSaved;
 };
 
 // The one window of the program, for the save model's page operations.

@@ -1,8 +1,10 @@
 #include "kit/TMessageBox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace {
 struct ButtonSpec {
@@ -17,6 +19,35 @@ const ButtonSpec Specs[] = {
     {TMessageService::Ok, QMessageBox::Ok, "확인"},
     {TMessageService::Cancel, QMessageBox::Cancel, "취소"},
 };
+// The box's own button that opens its details area speaks Korean too.
+class TDetailButtonTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "QMessageBox") != 0)
+            return QString();
+        if (qstrcmp(sourceText, "Show Details...") == 0)
+            return QStringLiteral("자세히 보기...");
+        if (qstrcmp(sourceText, "Hide Details...") == 0)
+            return QStringLiteral("자세히 숨기기...");
+        return QString();
+    }
+};
+
+void InstallDetailButtonTexts()
+{
+    static bool installed = false;
+    if (installed || !QCoreApplication::instance())
+        return;
+    installed = true;
+    QCoreApplication::installTranslator(new TDetailButtonTexts(QCoreApplication::instance()));
+}
 }  // namespace
 
 TMessageService::Button TMessageBox::Run(const QString& text, TMessageService::Type type,
@@ -27,6 +58,11 @@ TMessageService::Button TMessageBox::Run(const QString& text, TMessageService::T
                     type == TMessageService::Type::Error ? QStringLiteral("오류") : QStringLiteral("정보"),
                     text);
     box.setWindowModality(Qt::ApplicationModal);
+    const QString detail = TMessageService::Detail();
+    if (!detail.isEmpty()) {
+        InstallDetailButtonTexts();
+        box.setDetailedText(detail);
+    }
     const TMessageService::Button cautious = TMessageService::CautiousAnswer(buttons);
     for (const ButtonSpec& spec : Specs) {
         if (!(buttons & spec.Button))

@@ -17,7 +17,13 @@ public:
     using Buttons = int;
     using Handler = std::function<Button(const QString& text, Type type, Buttons buttons)>;
 
-    static Button Show(const QString& text, Type type, Buttons buttons);
+    // detail, when given, is a longer text the box offers beside its message
+    // (a "details" area); the message itself stays as it is.
+    static Button Show(const QString& text, Type type, Buttons buttons, const QString& detail = QString());
+    // The detail text of the message being shown; empty between messages.
+    // Handlers read it here, so a handler that knows nothing of details
+    // still shows the message.
+    static QString Detail();
 
     // Errors: the error type with the single button Cancel.
     static void Error(const QString& text) { Show(text, Type::Error, Cancel); }

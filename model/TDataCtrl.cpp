@@ -4,6 +4,7 @@
 #include "model/Bytes.h"
 #include "model/SaveImage.h"
 #include "model/SaveLayout.h"
+#include "model/TSaveBackup.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +90,8 @@ bool TDataCtrl::LoadFile(const QString& path)
 {
     if (FModified
         && TMessageService::Show(DiscardQuestion, TMessageService::Type::Information,
-                                 TMessageService::Yes | TMessageService::Cancel)
+                                 TMessageService::Yes | TMessageService::Cancel,
+                                 PendingChanges().join(QLatin1Char('\n')))
             != TMessageService::Yes)
         return false;
 
@@ -132,12 +134,17 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
     FFileName = path;
     FModified = false;
     FFileSize = static_cast<std::uint32_t>(FImage.size());
+    FSaved = FImage;
+    FBackupDue = true;
 }
 
 bool TDataCtrl::SaveFile()
 {
     // The image replaces the file only as a whole: it is written beside the
     // file and renamed over it, so a failure at any step leaves the old file.
+    TSaveBackup backup(FFileName, FBackupDue);
+    if (HasImage() && !backup.Write())
+        return false;
     QSaveFile file(FFileName);
     if (!HasImage() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         TMessageService::Error(SaveOpenFailed);
@@ -155,6 +162,8 @@ bool TDataCtrl::SaveFile()
         TMessageService::Error(SaveFailed);
         return false;
     }
+    backup.Keep();
+    FSaved = FImage;
     FModified = false;
     return true;
 }

@@ -4,9 +4,11 @@
 // it has unsaved changes, loads and saves it, and names what it stores.
 
 #include "model/Records.h"
+#include "model/TSaveFields.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <vector>
@@ -106,6 +108,14 @@ public:
     ShipRecord Ship(int index) const;
     bool PutShip(int index, const ShipRecord& record);
 
+    // ---- Pending changes ----------------------------------------------------
+    // What a save would change: one line per field in which the image differs
+    // from the file as loaded or last saved ("인물 12 (이름) 체력: 50 → 200"),
+    // and one per run of changed bytes that no field names, by offset.
+    QStringList PendingChanges() const;
+    // The first lines of changes, for a tooltip.
+    static QString PendingTooltip(const QStringList& changes);
+
     bool HasImage() const { return !FImage.empty(); }
     int ProtagonistIndex() const;
     QByteArray NamePart(int part) const;  // header name parts 0..2
@@ -132,11 +142,19 @@ public:
     bool FModified = false;
     bool FOccupyLive = false;
     CityRecord FCityWork;
+    // The bytes of the file as loaded or last saved, against which the
+    // pending changes are found.
+    std::vector<std::uint8_t> FSaved;
+    // Set by every load: the first save after it first keeps the file on
+    // disk as a backup.
+    bool FBackupDue = false;
 
     TDataCtrl(const TDataCtrl&) = delete;
     TDataCtrl& operator=(const TDataCtrl&) = delete;
 
 private:
+    QString FieldValueText(const TSaveFields::Field& field, const std::uint8_t* p) const;
+    QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved) const;
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
     void FillPages();
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;

@@ -13,6 +13,7 @@ private slots:
     void withoutAHandlerTheCautiousButtonIsTaken_data();
     void withoutAHandlerTheCautiousButtonIsTaken();
     void anAnswererStandsInWhileItLives();
+    void aDetailGoesWithItsMessageOnly();
 };
 
 void TestMessageService::withoutAHandlerTheCautiousButtonIsTaken_data()
@@ -49,6 +50,30 @@ void TestMessageService::anAnswererStandsInWhileItLives()
     // Gone with the answerer: the default answers again.
     QCOMPARE(TMessageService::Show("?", TMessageService::Type::Information, TMessageService::Yes | TMessageService::Cancel),
              TMessageService::Cancel);
+}
+
+void TestMessageService::aDetailGoesWithItsMessageOnly()
+{
+    QStringList seen;  // the detail each handler call saw
+    const auto previous = TMessageService::SetHandler(
+        [&](const QString& text, TMessageService::Type, TMessageService::Buttons) {
+            seen << TMessageService::Detail();
+            // A message shown while this one is open has its own detail.
+            if (text == "바깥")
+                TMessageService::Show("안", TMessageService::Type::Information, TMessageService::Ok);
+            seen << TMessageService::Detail();
+            return TMessageService::Ok;
+        });
+    TMessageService::Show("바깥", TMessageService::Type::Information, TMessageService::Ok, "목록");
+    TMessageService::SetHandler(previous);
+    QCOMPARE(seen, (QStringList{"목록", "", "", "목록"}));
+    QCOMPARE(TMessageService::Detail(), QString());
+
+    TScriptedAnswerer answers;
+    TMessageService::Show("질문", TMessageService::Type::Information, TMessageService::Yes, "줄1\n줄2");
+    TMessageService::Error("오류");
+    QCOMPARE(answers.Messages()[0].Detail, QStringLiteral("줄1\n줄2"));
+    QCOMPARE(answers.Messages()[1].Detail, QString());
 }
 
 QTEST_GUILESS_MAIN(TestMessageService)

@@ -399,9 +399,10 @@ void TestLoadSave::saveReplacesTheFile()
     QCOMPARE(ReadFileBytes(target), ImageBytes(data));
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     QCOMPARE(QFileInfo(target).permissions(), permissions);
-    // Nothing left beside the save.
+    // Nothing left beside the save but its backup, which goes beside the name
+    // that was loaded.
     QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList{"Savedat4.KRV"});
+             (throughLink ? QStringList{"Savedat4.KRV"} : QStringList{"Savedat4.KRV", "Savedat4.KRV.bak"}));
 }
 
 void TestLoadSave::recordAccessStaysInsideTheTables()
@@ -464,6 +465,8 @@ void TestLoadSave::failedSaveLeavesTheFile()
     QVERIFY(data.LoadFile(path));
     Bytes::SetI32(data.FGold, 31337);
     data.FModified = true;
+    // The save's own faults: the backup before it has its own tests.
+    data.FBackupDue = false;
 
     std::function<void()> prepare;
     if (fault == "size limit") {

@@ -14,6 +14,7 @@ public:
         QString Text;
         TMessageService::Type Type;
         TMessageService::Buttons Buttons;
+        QString Detail;  // the detail text offered beside the message, if any
     };
 
     explicit TScriptedAnswerer(QList<TMessageService::Button> answers = {});

@@ -1,0 +1,279 @@
+// The table of the save's named fields, and the list of pending changes read
+// from it: every change between the file as loaded (or last saved) and the
+// image, one line per field, with unnamed bytes by offset.
+
+#include "support/TSaveFixture.h"
+#include "support/TScriptedAnswerer.h"
+
+#include "model/Bytes.h"
+#include "model/Cp949.h"
+#include "model/SaveLayout.h"
+#include "model/TDataCtrl.h"
+#include "model/TSaveFields.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <set>
+
+namespace {
+
+using Field = TSaveFields::Field;
+using Record = TSaveFields::Record;
+
+std::size_t PersonAt(int index, std::size_t byte)
+{
+    return Layout::PersonTableOffset + std::size_t(index) * Layout::PersonRecordSize + byte;
+}
+std::size_t CityAt(int index, std::size_t byte)
+{
+    return Layout::CityTableOffset + std::size_t(index) * Layout::CityRecordSize + byte;
+}
+std::size_t ShipAt(int index, std::size_t byte)
+{
+    return Layout::ShipTableOffset + std::size_t(index) * Layout::ShipRecordSize + byte;
+}
+std::size_t ItemAt(int index, std::size_t byte)
+{
+    return Layout::ItemTableOffset + std::size_t(index) * Layout::ItemEntrySize + byte;
+}
+
+// A galleon "바다" at ship slot 3 with hold 1 not fitted, a person 12 and a
+// city 8 with an empty slot, on protagonist 1 ("한 세레나 비", force 2 "한 상회").
+TSaveFixture Save()
+{
+    TSaveFixture save;
+    save.FillUnnamed(77)
+        .SetProtagonist(1)
+        .SetProtagonistName(QStringLiteral("세레나"), QStringLiteral("비"), QStringLiteral("한"))
+        .SetForceName(QStringLiteral("한 상회"))
+        .SetGold(1, 5000);
+    save.SetPerson(12, TSaveFixture::NewPerson(0, {50, 60, 70, 80, 90, 100}, 110));
+    save.SetCity(8, TSaveFixture::NewCity({{2, 60}, {Layout::NoForce, 0}, {Layout::NoForce, 0}}, 100, 2000));
+    ShipRecord ship = TSaveFixture::NewShip(QStringLiteral("바다"), 6);
+    for (int p = 0; p < Layout::RoomPositions; ++p)
+        ship.SetRoom(p, Layout::RoomAbsent);
+    ship.SetRoom(0, 2);
+    ship.SetRoom(Layout::Hold1Position, Layout::RoomExtra1);
+    ship.SetForeSail(1);
+    ship.SetMainSail(3);
+    ship.SetFigurehead(Layout::NoFigurehead);
+    save.SetShip(3, ship);
+    save.SetItem(5, 11, 0);
+    return save;
+}
+
+}  // namespace
+
+class TstSaveFields : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir FDir;
+
+    // A TDataCtrl on the fixture, loaded from disk without a window.
+    void Load(TDataCtrl& data, const TSaveFixture& save, const QString& name = QStringLiteral("Savedat1.KRV"))
+    {
+        const QString path = FDir.filePath(name);
+        QVERIFY(save.WriteTo(path));
+        QVERIFY(data.LoadFile(path));
+    }
+
+private slots:
+    void fieldsLieInsideTheLayoutOneByteOneField()
+    {
+        const auto& fields = TSaveFields::Instance().Fields();
+        QVERIFY(!fields.empty());
+        std::size_t end = 0;
+        std::set<std::size_t> widths;
+        for (const Field& f : fields) {
+            QVERIFY2(f.Offset >= end, qPrintable(QStringLiteral("field at %1 overlaps the one before").arg(f.Offset)));
+            QVERIFY(f.Width > 0);
+            QVERIFY(f.End() <= Layout::LayoutEnd);
+            QVERIFY(f.Name && *f.Name);
+            QCOMPARE(TSaveFields::Instance().FieldAt(f.Offset), &f);
+            QCOMPARE(TSaveFields::Instance().FieldAt(f.End() - 1), &f);
+            end = f.End();
+            if (f.Reads == TSaveFields::Value::Signed || f.Reads == TSaveFields::Value::Unsigned)
+                widths.insert(f.Width);
+        }
+        QCOMPARE(widths, (std::set<std::size_t>{1, 2, 4}));
+        QCOMPARE(TSaveFields::Instance().FieldAt(Layout::LayoutEnd), nullptr);
+        // Carried-through bytes name nothing.
+        QCOMPARE(TSaveFields::Instance().FieldAt(PersonAt(0, 8)), nullptr);
+        QCOMPARE(TSaveFields::Instance().FieldAt(CityAt(0, 22)), nullptr);
+        QCOMPARE(TSaveFields::Instance().FieldAt(ShipAt(0, 61)), nullptr);
+    }
+
+    void eachNamedByteHasItsField_data()
+    {
+        QTest::addColumn<qulonglong>("offset");
+        QTest::addColumn<int>("owner");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("name");
+
+        auto row = [](const char* tag, std::size_t offset, Record owner, int index, const char* name) {
+            QTest::newRow(tag) << qulonglong(offset) << int(owner) << index << QString::fromUtf8(name);
+        };
+        row("level", Layout::LevelOffset, Record::Header, -1, "레벨");
+        row("name part 3, last byte", Layout::NamePartOffsets[2] + 19, Record::Header, -1, "성");
+        row("first item's place", ItemAt(0, Layout::Item::Place), Record::Item, 0, "파는곳");
+        row("last item's state", ItemAt(173, Layout::Item::State), Record::Item, 173, "상태");
+        row("a person's hp", PersonAt(12, Layout::Person::Hp), Record::Person, 12, "HP");
+        row("the protagonist's third belonging", PersonAt(213, 24), Record::Person, 213, "소지품3");
+        row("name copy 3 up to the force name", Layout::ForceNameOffset - 1, Record::Protagonist, -1, "성 사본");
+        row("the byte copy 3 shares with the force name", Layout::ForceNameOffset, Record::Protagonist, -1, "세력명");
+        row("a city's military fund, last byte", CityAt(85, 15), Record::City, 85, "군사 예비비");
+        row("a city's third share", CityAt(8, 21), Record::City, 8, "점유율3");
+        row("gold of protagonist 1", Layout::GoldOffsets[1] + 3, Record::Force, 2, "보유금");
+        row("gold of protagonist 2", Layout::GoldOffsets[2], Record::Force, 1, "보유금");
+        row("a ship's ram byte", ShipAt(3, Layout::Ship::Ram), Record::Ship, 3, "장비추가");
+        row("hold 1", ShipAt(3, 50), Record::Ship, 3, "선창1 방");
+        row("hold 2", ShipAt(99, 56), Record::Ship, 99, "선창2 방");
+        row("the last ship's crew", Layout::LayoutEnd - 2, Record::Ship, 99, "선원");
+    }
+
+    void eachNamedByteHasItsField()
+    {
+        QFETCH(qulonglong, offset);
+        QFETCH(int, owner);
+        QFETCH(int, index);
+        QFETCH(QString, name);
+        const Field* f = TSaveFields::Instance().FieldAt(offset);
+        QVERIFY(f);
+        QCOMPARE(int(f->Owner), owner);
+        QCOMPARE(f->Index, index);
+        QCOMPARE(QString::fromUtf8(f->Name), name);
+    }
+
+    void changesReadAsFieldsWithTheirValues_data()
+    {
+        QTest::addColumn<qulonglong>("offset");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+
+        auto row = [](const char* tag, std::size_t offset, QByteArray bytes, QStringList lines) {
+            QTest::newRow(tag) << qulonglong(offset) << bytes << lines;
+        };
+        row("a person's attribute", PersonAt(12, Layout::Person::Constitution), QByteArray(1, char(200)),
+            {"인물 12 (인물 12) 체력: 50 → 200"});
+        row("a person's force", PersonAt(12, Layout::Person::Force), QByteArray(1, char(21)),
+            {"인물 12 (인물 12) 소속: 카스톨상회 → 무소속"});
+        row("the protagonist's force by its own name", PersonAt(12, Layout::Person::Force), QByteArray(1, char(2)),
+            {"인물 12 (인물 12) 소속: 카스톨상회 → 한 상회"});
+        row("a weapon into an empty slot", PersonAt(12, Layout::Person::Weapon), QByteArray(1, char(0)),
+            {"인물 12 (인물 12) 무기: 없음 → 호박 씨앗"});
+        row("a hold fitted", ShipAt(3, 50), QByteArray(1, char(9)), {"함선 3 (바다) 선창1 방: 추가1 → 물자"});
+        row("a ship's fittings", ShipAt(3, Layout::Ship::Fittings), QByteArray("\x11\x01", 2),
+            {"함선 3 (바다) 장비추가: 없음 → 선수돛,선창1,충각"});
+        row("bits of the ram byte nobody names", ShipAt(3, Layout::Ship::Fittings), QByteArray("\x00\x83", 2),
+            {"함선 3 (바다) 장비추가: 없음 → 충각,0x8200"});
+        row("a ship renamed", ShipAt(3, 0), Cp949::Encode(QStringLiteral("파도")),
+            {"함선 3 (파도) 이름: \"바다\" → \"파도\""});
+        row("a ship's type and sails", ShipAt(3, Layout::Ship::Type), QByteArray("\x07\x05\x00", 3),
+            {"함선 3 (바다) 종류: 갤리온 → 프류트", "함선 3 (바다) 선수 돛: 삼각돛 → 삼각돛,윗돛",
+             "함선 3 (바다) 중앙 돛: 사각돛 → 없음"});
+        row("a city's fund", CityAt(8, Layout::City::CommerceFund), QByteArray("\xFF\xE0\xF5\x05", 4),
+            {"도시 8 (오슬로) 상업 예비비: 2000 → 99999999"});
+        row("an item's state", ItemAt(5, Layout::Item::State), QByteArray(1, char(4)),
+            {"아이템 5 (아이템 5) 상태: 0 → 4"});
+        row("the gold", Layout::GoldOffsets[1], QByteArray("\x00\x00\x00\x00", 4),
+            {"세력 2 (한 상회) 보유금: 5000 → 0"});
+        row("a name part", Layout::NamePartOffsets[0], Cp949::Encode(QStringLiteral("세라")) + QByteArray(1, 0),
+            {"주인공 이름1: \"세레나\" → \"세라\""});
+        // Bytes after the terminator: the text reads alike, the bytes differ.
+        row("bytes after a name", ShipAt(3, 10), QByteArray(1, 'x'),
+            {"함선 3 (바다) 이름: \"바다\" [B9 D9 B4 D9 00 00 00 00 00 00 00 00 00 00 00 00 …] → "
+             "\"바다\" [B9 D9 B4 D9 00 00 00 00 00 00 78 00 00 00 00 00 …]"});
+        // Unnamed bytes: each byte of the row is turned over.
+        row("one unnamed byte", PersonAt(12, 9), QByteArray(1, 0), {});
+        row("unnamed bytes beside each other", ShipAt(3, 62), QByteArray(3, 0), {});
+    }
+
+    void changesReadAsFieldsWithTheirValues()
+    {
+        QFETCH(qulonglong, offset);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+
+        TDataCtrl data;
+        Load(data, Save());
+        QCOMPARE(data.PendingChanges(), QStringList());
+        if (lines.isEmpty()) {
+            // Unnamed bytes go by their offsets; adjacent ones make one line.
+            QStringList before, after;
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                bytes[i] = char(~data.FImage[offset + i]);
+                before << QString::number(data.FImage[offset + i], 16).toUpper().rightJustified(2, '0');
+                after << QString::number(std::uint8_t(bytes[i]), 16).toUpper().rightJustified(2, '0');
+            }
+            QString where = QStringLiteral("0x") + QString::number(offset, 16).toUpper();
+            if (bytes.size() > 1)
+                where += QStringLiteral("-0x") + QString::number(offset + bytes.size() - 1, 16).toUpper();
+            lines << where + ": " + before.join(' ') + " → " + after.join(' ');
+        }
+        std::memcpy(data.FImage.data() + offset, bytes.constData(), std::size_t(bytes.size()));
+        QCOMPARE(data.PendingChanges(), lines);
+    }
+
+    void changesComeInFileOrderAndEndWithTheSave()
+    {
+        TDataCtrl data;
+        Load(data, Save().Resize(40000));
+        // The ship first, then the person, the bytes past the layout, and the
+        // force value in the header: the list goes by offset.
+        data.FImage[ShipAt(3, Layout::Ship::Gun)] = 3;
+        data.FImage[PersonAt(12, Layout::Person::Hp)] = 111;
+        data.FImage[39990] ^= 0xFF;
+        data.FImage[Layout::ForceValueOffset] ^= 1;
+        const QStringList changes = data.PendingChanges();
+        QCOMPARE(changes.size(), 4);
+        QVERIFY(changes[0].startsWith("주인공 종합세력치: "));
+        QCOMPARE(changes[1], QStringLiteral("인물 12 (인물 12) HP: 110 → 111"));
+        QVERIFY(changes[2].startsWith("함선 3 (바다) 함포: "));
+        QVERIFY(changes[3].startsWith("0x9C36: "));
+
+        data.FModified = true;
+        TScriptedAnswerer answers;
+        QVERIFY(data.SaveFile());
+        QCOMPARE(data.PendingChanges(), QStringList());
+        // A change put back is no change.
+        data.FImage[Layout::LevelOffset] ^= 1;
+        QCOMPARE(data.PendingChanges().size(), 1);
+        data.FImage[Layout::LevelOffset] ^= 1;
+        QCOMPARE(data.PendingChanges(), QStringList());
+    }
+
+    void aLongListIsCutShortForTheTooltip()
+    {
+        QStringList changes;
+        for (int i = 0; i < 45; ++i)
+            changes << QStringLiteral("줄 %1").arg(i);
+        const QStringList shown = TDataCtrl::PendingTooltip(changes).split('\n');
+        QCOMPARE(shown.size(), 31);
+        QCOMPARE(shown.first(), QStringLiteral("줄 0"));
+        QCOMPARE(shown.last(), QStringLiteral("… 외 15건"));
+        QCOMPARE(TDataCtrl::PendingTooltip(changes.mid(0, 2)), QStringLiteral("줄 0\n줄 1"));
+        QCOMPARE(TDataCtrl::PendingTooltip({}), QString());
+    }
+
+    void theDiscardQuestionCarriesTheList()
+    {
+        TDataCtrl data;
+        Load(data, Save());
+        data.FImage[PersonAt(12, Layout::Person::Luck)] = 1;
+        data.FModified = true;
+        TScriptedAnswerer answers({TMessageService::Cancel});
+        QVERIFY(!data.LoadFile(FDir.filePath("Savedat1.KRV")));
+        QCOMPARE(answers.Texts(), QStringList{"변경된데이터를 버리고 새로 읽어오겟습니까?."});
+        QCOMPARE(answers.Messages().first().Detail, QStringLiteral("인물 12 (인물 12) 운세: 100 → 1"));
+        // Other messages carry no detail.
+        data.FModified = false;
+        QVERIFY(!data.LoadFile(FDir.filePath("nothing.KRV")));
+        QCOMPARE(answers.Messages().size(), 2);
+        QCOMPARE(answers.Messages().last().Detail, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSaveFields)
+#include "tst_savefields.moc"
