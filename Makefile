@@ -19,3 +19,8 @@ setup:
 
 clean:
 	rm -rf build
+
+# Start-up and page operations beside the toolkit's floor (bench/run.sh).
+.PHONY: bench
+bench:
+	./bench/run.sh
