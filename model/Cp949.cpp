@@ -8,6 +8,36 @@ namespace {
 // an error of this text and not a byte held back for the next call.
 constexpr auto Flags = QStringConverter::Flag::Stateless;
 constexpr char CodecName[] = "windows-949";
+
+// Opening the codec looks its name up in ICU's tables, which costs many
+// times what converting a name does: each thread keeps one decoder and one
+// encoder, and every call starts them afresh. resetState() alone leaves the
+// error count of an ICU codec standing (Qt 6.4), so it is cleared here too.
+template <class Converter>
+class TFreshConverter : public Converter
+{
+public:
+    TFreshConverter() : Converter(CodecName, Flags) {}
+    Converter& Fresh()
+    {
+        this->resetState();
+        this->state.invalidChars = 0;
+        this->state.remainingChars = 0;
+        return *this;
+    }
+};
+
+QStringDecoder& Decoder()
+{
+    thread_local TFreshConverter<QStringDecoder> decoder;
+    return decoder.Fresh();
+}
+
+QStringEncoder& Encoder()
+{
+    thread_local TFreshConverter<QStringEncoder> encoder;
+    return encoder.Fresh();
+}
 }  // namespace
 
 namespace Cp949 {
@@ -19,12 +49,12 @@ bool IsAvailable()
 
 QString Decode(const QByteArray& bytes)
 {
-    QStringDecoder decoder(CodecName, Flags);
+    QStringDecoder& decoder = Decoder();
     QString text = decoder.decode(bytes);
     if (decoder.hasError() && !bytes.isEmpty()) {
         // The codec drops a trailing lead byte and reports an error. Mark it
         // so the text shown differs visibly from what a clean field holds.
-        QStringDecoder withoutLast(CodecName, Flags);
+        QStringDecoder& withoutLast = Decoder();
         QString shorter = withoutLast.decode(bytes.left(bytes.size() - 1));
         if (!withoutLast.hasError() && shorter == text)
             text.append(QChar::ReplacementCharacter);
@@ -34,7 +64,7 @@ QString Decode(const QByteArray& bytes)
 
 QByteArray Encode(const QString& text, bool* ok)
 {
-    QStringEncoder encoder(CodecName, Flags);
+    QStringEncoder& encoder = Encoder();
     QByteArray bytes = encoder.encode(text);
     if (ok)
         *ok = !encoder.hasError();
