@@ -153,6 +153,8 @@ void TOperations::initTestCase()
     const int longest = qMax(qMax(DataRows(FForm->PersonsGrid), DataRows(FForm->ItemGrid)),
                              qMax(DataRows(FForm->CityGrid), DataRows(FForm->ShipGrid)));
     TFloorWindow::Fill(FFloor->Grids[0], longest, 3);
+    qInfo("rows listed: %d persons, %d cities, %d items, %d ships", DataRows(FForm->PersonsGrid),
+          DataRows(FForm->CityGrid), DataRows(FForm->ItemGrid), DataRows(FForm->ShipGrid));
     QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
     QVERIFY(QTest::qWaitForWindowExposed(FFloor.get()));
 }
@@ -298,7 +300,7 @@ void TOperations::ShowCity_floor()
                 QLabel* label = w.Labels[static_cast<std::size_t>(1 + i)];
                 label->setText(Name[odd]);
                 label->adjustSize();
-                w.Spins[static_cast<std::size_t>(4 + i)]->setEnabled(odd != 0);
+                w.Spins[static_cast<std::size_t>(4 + i)]->setEnabled(true);
             }
         }
     }
@@ -336,7 +338,7 @@ void TOperations::ShowShip_floor()
             for (int i = 0; i < TForm1::RoomLabelCount; ++i)
                 w.Labels[static_cast<std::size_t>(4 + i)]->setText(Name[(odd + i) & 1]);
             for (std::size_t i = 0; i < w.Checks.size(); ++i)
-                w.Checks[i]->setChecked(((r + static_cast<int>(i)) & 1) != 0);
+                w.Checks[i]->setChecked((i & 1) != 0);
         }
     }
 }
