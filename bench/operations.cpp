@@ -41,7 +41,9 @@ const QString Number[2] = {QStringLiteral("123"), QStringLiteral("45")};
 const QString Name[2] = {QStringLiteral("홍길동 가나다"), QStringLiteral("바다 사나이")};
 
 // A plain window with plain controls: as many of each kind as the busiest
-// page operation touches.
+// page operation touches. The Detail functions put fixed texts and values,
+// different from one row to the next, into as many controls of the kinds a
+// page shows a record in.
 class TFloorWindow : public QWidget
 {
 public:
@@ -67,7 +69,8 @@ public:
         }
         for (int i = 0; i < 9; ++i)
             Checks.push_back(new QCheckBox(this));
-        Edit = new QLineEdit(this);
+        for (int i = 0; i < 4; ++i)
+            Edits.push_back(new QLineEdit(this));
         Button = new QPushButton(this);
     }
 
@@ -84,6 +87,70 @@ public:
         }
     }
 
+    // The protagonist panel: four name edits, two spin edits, a label.
+    void PlayerDetail()
+    {
+        for (QLineEdit* edit : Edits)
+            edit->setText(Name[0]);
+        Spins[0]->setValue(1234567);
+        Spins[1]->setValue(12);
+        Labels[0]->setText(Number[0]);
+    }
+
+    // A person: two labels, seven spin edits, five item labels, one button.
+    void PersonDetail(int r)
+    {
+        const int odd = r & 1;
+        Labels[0]->setText(Name[odd]);
+        Labels[1]->setText(Name[odd]);
+        for (std::size_t i = 0; i < 7; ++i)
+            Spins[i]->setValue(r + static_cast<int>(i));
+        for (std::size_t i = 2; i < 7; ++i)
+            Labels[i]->setText(Name[odd]);
+        Button->setText(Number[odd]);
+    }
+
+    // A city: a sized name label, four spin edits, three share spin edits
+    // with their sized force labels, enabled.
+    void CityDetail(int r)
+    {
+        const int odd = r & 1;
+        Labels[0]->setText(Name[odd]);
+        Labels[0]->adjustSize();
+        for (std::size_t i = 0; i < 7; ++i)
+            Spins[i]->setValue(r + static_cast<int>(i));
+        for (std::size_t i = 0; i < 3; ++i) {
+            Labels[1 + i]->setText(Name[odd]);
+            Labels[1 + i]->adjustSize();
+            Spins[4 + i]->setEnabled(true);
+        }
+    }
+
+    // A ship: five combo boxes (type, gun, three sails) and a name edit,
+    // four sized labels, the thirty-one room labels, nine check boxes.
+    void ShipDetail(int r)
+    {
+        const int odd = r & 1;
+        for (QComboBox* box : Combos)
+            box->setEditText(Name[odd]);
+        Edits[0]->setText(Name[odd]);
+        for (std::size_t i = 0; i < 4; ++i) {
+            Labels[i]->setText(Name[odd]);
+            Labels[i]->adjustSize();
+        }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(TForm1::RoomLabelCount); ++i)
+            Labels[4 + i]->setText(Name[(odd + i) & 1]);
+        for (std::size_t i = 0; i < Checks.size(); ++i)
+            Checks[i]->setChecked((i & 1) != 0);
+    }
+
+    // An item: the kind label and the two holder labels.
+    void ItemDetail(int r)
+    {
+        for (std::size_t i = 0; i < 3; ++i)
+            Labels[i]->setText(Name[r & 1]);
+    }
+
     // Grids[0] has its current row moved by the Show floors; the others are
     // filled by the listing floors, one for each list of the editor.
     QTableWidget* Grids[5] = {};
@@ -91,7 +158,7 @@ public:
     std::vector<QSpinBox*> Spins;
     std::vector<QComboBox*> Combos;
     std::vector<QCheckBox*> Checks;
-    QLineEdit* Edit = nullptr;
+    std::vector<QLineEdit*> Edits;
     QPushButton* Button = nullptr;
 };
 
@@ -175,16 +242,25 @@ void TOperations::LoadFile()
 void TOperations::LoadFile_floor()
 {
     TForm1& f = *FForm;
-    const int rows[4] = {DataRows(f.PersonsGrid), DataRows(f.CityGrid), DataRows(f.ItemGrid),
-                         DataRows(f.ShipGrid)};
-    const int cols[4] = {2, 2, 3, 2};
+    TFloorWindow& w = *FFloor;
+    const int persons = DataRows(f.PersonsGrid);
+    const int cities = DataRows(f.CityGrid);
+    const int items = DataRows(f.ItemGrid);
+    const int ships = DataRows(f.ShipGrid);
     QBENCHMARK {
         QFile file(FPath);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         std::vector<std::uint8_t> copy(bytes.begin(), bytes.end());
-        for (int g = 0; g < 4; ++g)
-            TFloorWindow::Fill(FFloor->Grids[1 + g], rows[g], cols[g]);
+        w.PlayerDetail();
+        TFloorWindow::Fill(w.Grids[1], persons, 2);
+        w.PersonDetail(1);
+        TFloorWindow::Fill(w.Grids[2], cities, 2);
+        w.CityDetail(1);
+        TFloorWindow::Fill(w.Grids[3], items, 3);
+        w.ItemDetail(1);
+        TFloorWindow::Fill(w.Grids[4], ships, 2);
+        w.ShipDetail(1);
     }
 }
 
@@ -215,11 +291,13 @@ void TOperations::ListPersons()
     }
 }
 
+// A listing shows its first row as well.
 void TOperations::ListPersons_floor()
 {
     const int rows = DataRows(FForm->PersonsGrid);
     QBENCHMARK {
         TFloorWindow::Fill(FFloor->Grids[1], rows, 2);
+        FFloor->PersonDetail(1);
     }
 }
 
@@ -234,11 +312,11 @@ void TOperations::ListItems_floor()
 {
     const int rows = DataRows(FForm->ItemGrid);
     QBENCHMARK {
-        TFloorWindow::Fill(FFloor->Grids[2], rows, 3);
+        TFloorWindow::Fill(FFloor->Grids[3], rows, 3);
+        FFloor->ItemDetail(1);
     }
 }
 
-// ShowPerson: two labels, seven spin edits, five item labels, one button.
 void TOperations::ShowPerson()
 {
     TStringGrid* grid = FForm->PersonsGrid;
@@ -253,25 +331,15 @@ void TOperations::ShowPerson()
 
 void TOperations::ShowPerson_floor()
 {
-    TFloorWindow& w = *FFloor;
     const int rows = DataRows(FForm->PersonsGrid);
     QBENCHMARK {
         for (int r = 1; r <= rows; ++r) {
             FloorRow(r - 1);
-            const int odd = r & 1;
-            w.Labels[0]->setText(Name[odd]);
-            w.Labels[1]->setText(Name[odd]);
-            for (int i = 0; i < 7; ++i)
-                w.Spins[static_cast<std::size_t>(i)]->setValue(r + i);
-            for (int i = 0; i < 5; ++i)
-                w.Labels[static_cast<std::size_t>(2 + i)]->setText(Name[odd]);
-            w.Button->setText(Number[odd]);
+            FFloor->PersonDetail(r);
         }
     }
 }
 
-// ShowCity: a sized name label, four spin edits, three share spin edits with
-// their sized force labels, enabled or not.
 void TOperations::ShowCity()
 {
     TStringGrid* grid = FForm->CityGrid;
@@ -286,28 +354,15 @@ void TOperations::ShowCity()
 
 void TOperations::ShowCity_floor()
 {
-    TFloorWindow& w = *FFloor;
     const int rows = DataRows(FForm->CityGrid);
     QBENCHMARK {
         for (int r = 1; r <= rows; ++r) {
             FloorRow(r - 1);
-            const int odd = r & 1;
-            w.Labels[0]->setText(Name[odd]);
-            w.Labels[0]->adjustSize();
-            for (int i = 0; i < 7; ++i)
-                w.Spins[static_cast<std::size_t>(i)]->setValue(r + i);
-            for (int i = 0; i < 3; ++i) {
-                QLabel* label = w.Labels[static_cast<std::size_t>(1 + i)];
-                label->setText(Name[odd]);
-                label->adjustSize();
-                w.Spins[static_cast<std::size_t>(4 + i)]->setEnabled(true);
-            }
+            FFloor->CityDetail(r);
         }
     }
 }
 
-// ShowShip: three combo boxes and a name edit above, four sized labels, the
-// thirty-one room labels, nine check boxes, three sail combo boxes.
 void TOperations::ShowShip()
 {
     TStringGrid* grid = FForm->ShipGrid;
@@ -322,28 +377,15 @@ void TOperations::ShowShip()
 
 void TOperations::ShowShip_floor()
 {
-    TFloorWindow& w = *FFloor;
     const int rows = DataRows(FForm->ShipGrid);
     QBENCHMARK {
         for (int r = 1; r <= rows; ++r) {
             FloorRow(r - 1);
-            const int odd = r & 1;
-            for (QComboBox* box : w.Combos)
-                box->setEditText(Name[odd]);
-            w.Edit->setText(Name[odd]);
-            for (int i = 0; i < 4; ++i) {
-                w.Labels[static_cast<std::size_t>(i)]->setText(Name[odd]);
-                w.Labels[static_cast<std::size_t>(i)]->adjustSize();
-            }
-            for (int i = 0; i < TForm1::RoomLabelCount; ++i)
-                w.Labels[static_cast<std::size_t>(4 + i)]->setText(Name[(odd + i) & 1]);
-            for (std::size_t i = 0; i < w.Checks.size(); ++i)
-                w.Checks[i]->setChecked((i & 1) != 0);
+            FFloor->ShipDetail(r);
         }
     }
 }
 
-// ShowItemInfo: the kind label and the two holder labels.
 void TOperations::ShowItemInfo()
 {
     TStringGrid* grid = FForm->ItemGrid;
@@ -358,14 +400,11 @@ void TOperations::ShowItemInfo()
 
 void TOperations::ShowItemInfo_floor()
 {
-    TFloorWindow& w = *FFloor;
     const int rows = DataRows(FForm->ItemGrid);
     QBENCHMARK {
         for (int r = 1; r <= rows; ++r) {
             FloorRow(r - 1);
-            const int odd = r & 1;
-            for (int i = 0; i < 3; ++i)
-                w.Labels[static_cast<std::size_t>(i)]->setText(Name[odd]);
+            FFloor->ItemDetail(r);
         }
     }
 }
@@ -385,16 +424,13 @@ void TOperations::CycleItemState()
 
 void TOperations::CycleItemState_floor()
 {
-    TFloorWindow& w = *FFloor;
-    QTableWidget* grid = w.Grids[0];
+    QTableWidget* grid = FFloor->Grids[0];
     const int rows = DataRows(FForm->ItemGrid);
     QBENCHMARK {
         for (int r = 1; r <= rows; ++r) {
             FloorRow(r - 1);
-            const int odd = r & 1;
-            grid->item(r - 1, 1)->setText(Number[odd]);
-            for (int i = 0; i < 3; ++i)
-                w.Labels[static_cast<std::size_t>(i)]->setText(Name[odd]);
+            grid->item(r - 1, 1)->setText(Number[r & 1]);
+            FFloor->ItemDetail(r);
         }
     }
 }

@@ -73,8 +73,17 @@ void TDataCtrl::ListItems()
         const int row = i + 1;
         grid->SetCell(IndexColumn, row, QString::number(i));
         grid->SetCell(StateColumn, row, QString::number(item.State()));
-        grid->SetCell(NameColumn, row,
-                      QStringLiteral("(%1) ").arg(item.Place()) + Cp949::Decode(ItemName(i)));
+        // "(place) name", put together in one buffer: arg() would parse its
+        // pattern anew for each of the rows.
+        const QString place = QString::number(item.Place());
+        const QString itemName = Cp949::Decode(ItemName(i));
+        QString name;
+        name.reserve(place.size() + itemName.size() + 3);
+        name += u'(';
+        name += place;
+        name += u") ";
+        name += itemName;
+        grid->SetCell(NameColumn, row, name);
     }
     ShowItemInfo();
 }
