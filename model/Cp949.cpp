@@ -1,5 +1,6 @@
 #include "model/Cp949.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -38,16 +39,8 @@ QStringEncoder& Encoder()
     thread_local TFreshConverter<QStringEncoder> encoder;
     return encoder.Fresh();
 }
-}  // namespace
 
-namespace Cp949 {
-
-bool IsAvailable()
-{
-    return QStringDecoder(CodecName, Flags).isValid() && QStringEncoder(CodecName, Flags).isValid();
-}
-
-QString Decode(const QByteArray& bytes)
+QString DecodeAnew(const QByteArray& bytes)
 {
     QStringDecoder& decoder = Decoder();
     QString text = decoder.decode(bytes);
@@ -59,6 +52,31 @@ QString Decode(const QByteArray& bytes)
         if (!withoutLast.hasError() && shorter == text)
             text.append(QChar::ReplacementCharacter);
     }
+    return text;
+}
+
+}  // namespace
+
+namespace Cp949 {
+
+bool IsAvailable()
+{
+    return QStringDecoder(CodecName, Flags).isValid() && QStringEncoder(CodecName, Flags).isValid();
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    // The same names come back in every listing: a text once decoded is
+    // kept and shared, while the texts kept stay few.
+    constexpr qsizetype MaxKept = 4096;
+    thread_local QHash<QByteArray, QString> kept;
+    const auto found = kept.constFind(bytes);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= MaxKept)
+        kept.clear();
+    QString text = DecodeAnew(bytes);
+    kept.insert(bytes, text);
     return text;
 }
 
