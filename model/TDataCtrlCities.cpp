@@ -97,7 +97,7 @@ void TDataCtrl::ListCities()
     int row = 0;
     for (int city : listed) {
         ++row;
-        grid->SetCell(0, row, QString::number(city));
+        grid->SetCell(0, row, NumberText(city));
         grid->SetCell(1, row, Cp949::Decode(CityName(city)));
     }
     ShowCity();

@@ -145,7 +145,7 @@ void TDataCtrl::ListPersons()
     grid->SetRowCount(static_cast<int>(listed.size()) + 1);
     int row = 1;
     for (int i : listed) {
-        grid->SetCell(IndexColumn, row, QString::number(i));
+        grid->SetCell(IndexColumn, row, NumberText(i));
         grid->SetCell(NameColumn, row, Cp949::Decode(PersonName(NameIndexOf(*this, i), FullName)));
         ++row;
     }

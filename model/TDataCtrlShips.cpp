@@ -186,7 +186,7 @@ void TDataCtrl::ListShips()
     int row = 0;
     for (int i : listed) {
         ++row;
-        grid->SetCell(0, row, QString::number(i));
+        grid->SetCell(0, row, NumberText(i));
         grid->SetCell(1, row, Cp949::Decode(Ship(i).Name()));
     }
     ShowShip();
