@@ -5,13 +5,14 @@
 # beside its floor. Installs the Debian packages it needs when they are
 # missing.
 #
-#   bench/run.sh [build-dir]   (default build/bench; ROUNDS=10 RUNS=5 JOBS=2)
+#   bench/run.sh [build-dir]   (default build/bench; ROUNDS=10 RUNS=5 ITERATIONS=20 JOBS=2)
 set -eu
 
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/bench}
 ROUNDS=${ROUNDS:-10}
 RUNS=${RUNS:-5}
+ITERATIONS=${ITERATIONS:-20}
 SAVE=examples/Savedat1.KRV
 
 ./scripts/setup-debian.sh
@@ -85,6 +86,34 @@ awk -v s="$startup_median" -v f="$floor_median" -v sr="$startup_rss" -v fr="$flo
     printf "ratio of the medians: %.3f (%d runs each); memory above the floor: %.1f MiB\n", s / f, n, (sr - fr) / 1024
 }'
 
+
+# The same two under callgrind: instructions, whatever the machine's load.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file="$TMP/start.callgrind" "$@" 2>&1 >/dev/null |
+        awk '/Collected :/ { print $NF }'
+}
+# shellcheck disable=SC2086
+startup_ir=$(instructions $STARTUP)
+floor_ir=$(instructions $FLOOR)
+awk -v s="$startup_ir" -v f="$floor_ir" 'BEGIN {
+    printf "instructions: startup %d, startup_floor %d, ratio %.2f\n", s, f, s / f
+}'
 echo
 echo "== Operations: each beside its floor (QtTest, median of 5) =="
-"$BUILD/bench/operations" -median 5
+"$BUILD/bench/operations" -median 5 | sed -n '/^operation/,$p'
+
+# Instructions do not depend on what else the machine is doing: the same
+# benchmarks under callgrind, each function's count beside its floor's.
+echo
+echo "== Operations in instructions (callgrind, $ITERATIONS iterations each) =="
+valgrind --tool=callgrind --callgrind-out-file="$TMP/operations.callgrind" \
+    "$BUILD/bench/operations" -iterations "$ITERATIONS" >/dev/null 2>&1
+printf "%-16s %14s %14s %8s\n" operation instructions floor ratio
+callgrind_annotate --inclusive=yes --threshold=100 "$TMP/operations.callgrind" 2>/dev/null |
+    sed -nE 's/^ *([0-9,]+) .*TOperations::([A-Za-z]+(_floor)?)\(\).*\[.*/\2 \1/p' | tr -d , |
+    awk '{ n[$1] = $2 }
+         END {
+             for (k in n)
+                 if (k !~ /_floor$/ && (k "_floor") in n)
+                     printf "%-16s %14d %14d %8.2f\n", k, n[k], n[k "_floor"], n[k] / n[k "_floor"]
+         }' | sort
