@@ -2,10 +2,12 @@
 # Builds the benchmarks and runs them: start-up of the editor on the demo
 # save beside the toolkit's floor (interleaved rounds of hyperfine, medians
 # over all rounds, peak resident memory of each), then every page operation
-# beside its floor. Installs the Debian packages it needs when they are
-# missing.
+# beside its floor; both also in instructions counted by callgrind, which a
+# busy machine does not disturb. Installs the Debian packages it needs when
+# they are missing.
 #
-#   bench/run.sh [build-dir]   (default build/bench; ROUNDS=10 RUNS=5 ITERATIONS=20 JOBS=2)
+#   bench/run.sh [build-dir]   (default build/bench;
+#                                 ROUNDS=10 RUNS=5 OP_ROUNDS=3 ITERATIONS=20 JOBS=2)
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -13,6 +15,7 @@ BUILD=${1:-build/bench}
 ROUNDS=${ROUNDS:-10}
 RUNS=${RUNS:-5}
 ITERATIONS=${ITERATIONS:-20}
+OP_ROUNDS=${OP_ROUNDS:-3}
 SAVE=examples/Savedat1.KRV
 
 ./scripts/setup-debian.sh
@@ -47,7 +50,7 @@ while [ "$round" -le "$ROUNDS" ]; do
     # Each round runs the two in the other order, so neither always goes first.
     if [ $((round % 2)) -eq 1 ]; then first=$STARTUP; second=$FLOOR; else first=$FLOOR; second=$STARTUP; fi
     hyperfine -N --style none --warmup 1 --runs "$RUNS" --export-json "$TMP/round$round.json" \
-        "$first" "$second" >/dev/null
+        "$first" "$second" >/dev/null 2>"$TMP/hyperfine.log" || { cat "$TMP/hyperfine.log"; exit 1; }
     round=$((round + 1))
 done
 
@@ -99,8 +102,23 @@ awk -v s="$startup_ir" -v f="$floor_ir" 'BEGIN {
     printf "instructions: startup %d, startup_floor %d, ratio %.2f\n", s, f, s / f
 }'
 echo
-echo "== Operations: each beside its floor (QtTest, median of 5) =="
-"$BUILD/bench/operations" -median 5 | sed -n '/^operation/,$p'
+echo "== Operations: each beside its floor (QtTest; $OP_ROUNDS rounds of the median of 5, the least of the rounds) =="
+# Another program's work on the machine only ever adds time: the least time
+# a round measured is the nearest to the operation's own.
+round=1
+while [ "$round" -le "$OP_ROUNDS" ]; do
+    "$BUILD/bench/operations" -median 5 2>/dev/null | sed -n '/^operation/,$p' | tail -n +2
+    round=$((round + 1))
+done | awk '{
+        if (!($1 in t) || $2 < t[$1]) t[$1] = $2
+        if (!($1 in f) || $3 < f[$1]) f[$1] = $3
+    }
+    END {
+        printf "%-16s %14s %14s %8s\n", "operation", "ms", "floor ms", "ratio"
+        fflush()
+        for (k in t) printf "%-16s %14.4f %14.4f %8.2f\n", k, t[k], f[k], t[k] / f[k] | "sort"
+        close("sort")
+    }'
 
 # Instructions do not depend on what else the machine is doing: the same
 # benchmarks under callgrind, each function's count beside its floor's.
