@@ -61,7 +61,7 @@ namespace Cp949 {
 
 bool IsAvailable()
 {
-    return QStringDecoder(CodecName, Flags).isValid() && QStringEncoder(CodecName, Flags).isValid();
+    return Decoder().isValid() && Encoder().isValid();
 }
 
 QString Decode(const QByteArray& bytes)
