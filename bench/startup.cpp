@@ -7,6 +7,7 @@
 #include "Mv4Edit/TForm1.h"
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
+#include "model/Cp949.h"
 
 #include <cstdio>
 
@@ -21,6 +22,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: startup SAVE\n");
         return 2;
     }
+    if (!Cp949::IsAvailable())
+        return 1;
     TForm1 form(args.at(1));
     if (TApplication::Terminated())
         return 1;
