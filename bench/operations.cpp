@@ -1,12 +1,12 @@
 // The page operations on the demo save, each timed beside its floor: what
 // the toolkit itself needs for the same visible work. A listing's floor fills
-// a plain QTableWidget with as many cells of fixed text; a Show operation's
-// floor moves a plain grid's current row and puts fixed texts and values,
-// different from row to row, into as many plain controls of the same kinds;
-// loading and saving are set beside a copy of the image read from or written
-// to the file (loading also fills the lists, so its floor fills as many
-// cells). After the run, a table gives every operation's time over its
-// floor's.
+// a plain QTableWidget with as many cells of fixed text and shows the first
+// row's detail; a Show operation's floor moves a plain grid's current row and
+// puts fixed texts and values, different from row to row, into as many plain
+// controls of the same kinds; loading and saving are set beside a copy of the
+// image read from or written to the file (loading also fills every page, so
+// its floor does all the listing floors and the protagonist panel's). After
+// the run, a table gives every operation's time over its floor's.
 //
 // Arguments are QtTest's (-median N, -callgrind, a function name, ...).
 
