@@ -8,7 +8,8 @@
 // its floor does all the listing floors and the protagonist panel's). After
 // the run, a table gives every operation's time over its floor's.
 //
-// Arguments are QtTest's (-median N, -callgrind, a function name, ...).
+// Arguments are QtTest's (-median N, -iterations N, function names, ...); run under
+// valgrind --tool=callgrind for instruction counts (bench/run.sh does).
 
 #include "Mv4Edit/FormLayout.h"
 #include "Mv4Edit/TForm1.h"
