@@ -28,3 +28,8 @@ package: build
 # The README's picture of the window on the demo save, taken under Xvfb.
 screenshot: build
 	./scripts/screenshot.sh docs/screenshot.png
+
+# Start-up and page operations beside the toolkit's floor (bench/run.sh).
+.PHONY: bench
+bench:
+	./bench/run.sh

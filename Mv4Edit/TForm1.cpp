@@ -5,6 +5,7 @@
 #include "kit/TApplication.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
+#include "kit/TIconFiles.h"
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
@@ -82,10 +83,11 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     // System menu and minimize; the frame is sizeable but offers no maximize.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    QIcon icon;
+    // Each size is decoded only when the platform asks for it.
+    TIconFiles::Files icons;
     for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/mv4edit-%1.png").arg(size), QSize(size, size));
-    setWindowIcon(icon);
+        icons.append({size, QStringLiteral(":/icons/mv4edit-%1.png").arg(size)});
+    setWindowIcon(TIconFiles::Icon(icons));
     setFont(WindowFont(13));
     setGeometry(191, 106, ClientWidth, ClientHeight);
 

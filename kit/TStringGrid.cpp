@@ -121,7 +121,12 @@ QString TStringGrid::Cell(int col, int row) const
 void TStringGrid::SetCell(int col, int row, const QString& text)
 {
     if (row == 0 && IsColumn(col)) {
-        setHorizontalHeaderItem(col, new QTableWidgetItem(text));
+        // A new header item would lay the header out anew; every listing
+        // names its columns again, mostly with the texts they have.
+        if (QTableWidgetItem* header = horizontalHeaderItem(col))
+            header->setText(text);
+        else
+            setHorizontalHeaderItem(col, new QTableWidgetItem(text));
         return;
     }
     if (!IsDataCell(col, row))

@@ -1,5 +1,6 @@
 #include "model/Cp949.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -8,23 +9,45 @@ namespace {
 // an error of this text and not a byte held back for the next call.
 constexpr auto Flags = QStringConverter::Flag::Stateless;
 constexpr char CodecName[] = "windows-949";
-}  // namespace
 
-namespace Cp949 {
-
-bool IsAvailable()
+// Opening the codec looks its name up in ICU's tables, which costs many
+// times what converting a name does: each thread keeps one decoder and one
+// encoder, and every call starts them afresh. resetState() alone leaves the
+// error count of an ICU codec standing (Qt 6.4), so it is cleared here too.
+template <class Converter>
+class TFreshConverter : public Converter
 {
-    return QStringDecoder(CodecName, Flags).isValid() && QStringEncoder(CodecName, Flags).isValid();
+public:
+    TFreshConverter() : Converter(CodecName, Flags) {}
+    Converter& Fresh()
+    {
+        this->resetState();
+        this->state.invalidChars = 0;
+        this->state.remainingChars = 0;
+        return *this;
+    }
+};
+
+QStringDecoder& Decoder()
+{
+    thread_local TFreshConverter<QStringDecoder> decoder;
+    return decoder.Fresh();
 }
 
-QString Decode(const QByteArray& bytes)
+QStringEncoder& Encoder()
 {
-    QStringDecoder decoder(CodecName, Flags);
+    thread_local TFreshConverter<QStringEncoder> encoder;
+    return encoder.Fresh();
+}
+
+QString DecodeAnew(const QByteArray& bytes)
+{
+    QStringDecoder& decoder = Decoder();
     QString text = decoder.decode(bytes);
     if (decoder.hasError() && !bytes.isEmpty()) {
         // The codec drops a trailing lead byte and reports an error. Mark it
         // so the text shown differs visibly from what a clean field holds.
-        QStringDecoder withoutLast(CodecName, Flags);
+        QStringDecoder& withoutLast = Decoder();
         QString shorter = withoutLast.decode(bytes.left(bytes.size() - 1));
         if (!withoutLast.hasError() && shorter == text)
             text.append(QChar::ReplacementCharacter);
@@ -32,9 +55,34 @@ QString Decode(const QByteArray& bytes)
     return text;
 }
 
+}  // namespace
+
+namespace Cp949 {
+
+bool IsAvailable()
+{
+    return Decoder().isValid() && Encoder().isValid();
+}
+
+QString Decode(const QByteArray& bytes)
+{
+    // The same names come back in every listing: a text once decoded is
+    // kept and shared, while the texts kept stay few.
+    constexpr qsizetype MaxKept = 4096;
+    thread_local QHash<QByteArray, QString> kept;
+    const auto found = kept.constFind(bytes);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= MaxKept)
+        kept.clear();
+    QString text = DecodeAnew(bytes);
+    kept.insert(bytes, text);
+    return text;
+}
+
 QByteArray Encode(const QString& text, bool* ok)
 {
-    QStringEncoder encoder(CodecName, Flags);
+    QStringEncoder& encoder = Encoder();
     QByteArray bytes = encoder.encode(text);
     if (ok)
         *ok = !encoder.hasError();

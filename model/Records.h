@@ -54,7 +54,14 @@ private:
 #define MV4_RECORD_BASICS(Type, Base)                                     \
     Type() = default;                                                     \
     Type(const Base& b) : Base(b) {}                                      \
-    static Type FromBytes(const std::uint8_t* source) { return Type(Base::FromBytes(source)); }
+    /* Copied straight into the record returned: a copy through a base    \
+       temporary made the processor wait for its own stores. */          \
+    static Type FromBytes(const std::uint8_t* source)                     \
+    {                                                                     \
+        Type record;                                                      \
+        std::memcpy(record.Data(), source, Base::Size);                   \
+        return record;                                                    \
+    }
 
 class ItemEntry : public TRecordBytes<Layout::ItemEntrySize>
 {

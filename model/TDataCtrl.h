@@ -77,6 +77,9 @@ public:
     // Every listing starts here: two rows, the data row emptied, the current
     // row back at 1.
     static void StartListing(TStringGrid* grid);
+    // The decimal text of a number in a list (an index, a state, a place):
+    // the small ones are made once and shared by every listing.
+    static QString NumberText(int number);
 
     // ---- Names (code page 949 bytes) -------------------------------------
     QByteArray ForceName(int force) const;

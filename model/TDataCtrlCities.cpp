@@ -15,6 +15,7 @@
 #include <QLabel>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -86,13 +87,17 @@ void TDataCtrl::ListCities()
     StartListing(grid);
     grid->SetCell(0, 0, QStringLiteral("번호"));
     grid->SetCell(1, 0, QStringLiteral("도시명"));
-    int row = 0;
+    std::vector<int> listed;
     for (int city = 0; city < Layout::CityCount; ++city) {
-        if (!FShowAll && ShareRules::SlotHeldBy(City(city), FPlayerForce) < 0)
-            continue;
+        if (FShowAll || ShareRules::SlotHeldBy(City(city), FPlayerForce) >= 0)
+            listed.push_back(city);
+    }
+    // All rows at once, as the persons are listed.
+    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    int row = 0;
+    for (int city : listed) {
         ++row;
-        grid->SetRowCount(row + 1);
-        grid->SetCell(0, row, QString::number(city));
+        grid->SetCell(0, row, NumberText(city));
         grid->SetCell(1, row, Cp949::Decode(CityName(city)));
     }
     ShowCity();

@@ -71,10 +71,19 @@ void TDataCtrl::ListItems()
     for (int i = 0; i < Layout::ItemCount; ++i) {
         const ItemEntry item = Item(i);
         const int row = i + 1;
-        grid->SetCell(IndexColumn, row, QString::number(i));
-        grid->SetCell(StateColumn, row, QString::number(item.State()));
-        grid->SetCell(NameColumn, row,
-                      QStringLiteral("(%1) ").arg(item.Place()) + Cp949::Decode(ItemName(i)));
+        grid->SetCell(IndexColumn, row, NumberText(i));
+        grid->SetCell(StateColumn, row, NumberText(item.State()));
+        // "(place) name", put together in one buffer: arg() would parse its
+        // pattern anew for each of the rows.
+        const QString place = NumberText(item.Place());
+        const QString itemName = Cp949::Decode(ItemName(i));
+        QString name;
+        name.reserve(place.size() + itemName.size() + 3);
+        name += u'(';
+        name += place;
+        name += u") ";
+        name += itemName;
+        grid->SetCell(NameColumn, row, name);
     }
     ShowItemInfo();
 }
@@ -124,7 +133,7 @@ void TDataCtrl::CycleItemState()
     ItemEntry item = Item(index);
     item.SetState(ItemRules::NextState(item.State()));
     PutItem(index, item);
-    grid->SetCell(StateColumn, grid->Row(), QString::number(item.State()));
+    grid->SetCell(StateColumn, grid->Row(), NumberText(item.State()));
     ShowItemInfo();
     FModified = true;
 }

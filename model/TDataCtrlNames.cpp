@@ -88,13 +88,19 @@ QByteArray TDataCtrl::PersonName(int person, int flags) const
             ? NamePart(i)
             : Names().Persons[static_cast<std::size_t>(person)].Parts[static_cast<std::size_t>(i)];
     }
+    // One buffer for the whole name: the lists compose one for every row.
     QByteArray name;
+    name.reserve(parts[0].size() + parts[1].size() + parts[2].size() + 2);
     if (flags & NamePart3)
         name += parts[2];
-    if (flags & NamePart1)
-        name += ' ' + parts[0];
-    if (flags & NamePart2)
-        name += ' ' + parts[1];
+    if (flags & NamePart1) {
+        name += ' ';
+        name += parts[0];
+    }
+    if (flags & NamePart2) {
+        name += ' ';
+        name += parts[1];
+    }
     return name;
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -134,13 +135,17 @@ void TDataCtrl::ListPersons()
     StartListing(grid);
     grid->SetCell(IndexColumn, 0, QStringLiteral("번호"));
     grid->SetCell(NameColumn, 0, QStringLiteral("이름"));
-    int row = 1;
+    std::vector<int> listed;
     for (int i = 0; i < Layout::PersonCount; ++i) {
-        if (!IsListed(*this, i))
-            continue;
-        if (row >= grid->RowCount())
-            grid->SetRowCount(row + 1);
-        grid->SetCell(IndexColumn, row, QString::number(i));
+        if (IsListed(*this, i))
+            listed.push_back(i);
+    }
+    // All rows at once: a grid grown row by row updates its model, header
+    // and selection for every row.
+    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    int row = 1;
+    for (int i : listed) {
+        grid->SetCell(IndexColumn, row, NumberText(i));
         grid->SetCell(NameColumn, row, Cp949::Decode(PersonName(NameIndexOf(*this, i), FullName)));
         ++row;
     }

@@ -17,6 +17,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -175,15 +176,18 @@ void TDataCtrl::ListShips()
     StartListing(grid);
     grid->SetCell(0, 0, QStringLiteral("번호"));
     grid->SetCell(1, 0, QStringLiteral("이름"));
-    int row = 0;
+    std::vector<int> listed;
     for (int i = 0; i < Layout::ShipCount; ++i) {
-        const ShipRecord ship = Ship(i);
-        if (ship.IsEmpty())
-            continue;
+        if (!Ship(i).IsEmpty())
+            listed.push_back(i);
+    }
+    // All rows at once, as the persons are listed.
+    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    int row = 0;
+    for (int i : listed) {
         ++row;
-        grid->SetRowCount(row + 1);
-        grid->SetCell(0, row, QString::number(i));
-        grid->SetCell(1, row, Cp949::Decode(ship.Name()));
+        grid->SetCell(0, row, NumberText(i));
+        grid->SetCell(1, row, Cp949::Decode(Ship(i).Name()));
     }
     ShowShip();
 }

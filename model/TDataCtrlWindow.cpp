@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <vector>
+
 // After a load: the protagonist, then the lists of persons, cities, items
 // and ships, each showing its first row.
 void TDataCtrl::FillPages()
@@ -43,6 +45,19 @@ int TDataCtrl::CurrentRecord(const TStringGrid* grid)
     bool ok = false;
     const int index = grid->Cell(0, grid->Row()).trimmed().toInt(&ok);
     return ok && index >= 0 ? index : -1;
+}
+
+QString TDataCtrl::NumberText(int number)
+{
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> made;
+        for (int i = 0; i < 256; ++i)
+            made.push_back(QString::number(i));
+        return made;
+    }();
+    if (number >= 0 && number < static_cast<int>(texts.size()))
+        return texts[static_cast<std::size_t>(number)];
+    return QString::number(number);
 }
 
 void TDataCtrl::StartListing(TStringGrid* grid)
