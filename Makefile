@@ -20,6 +20,15 @@ setup:
 clean:
 	rm -rf build
 
+# The whole test suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (tests/lsan.supp names the few leaks of Qt's own
+# caches that are let pass).
+.PHONY: asan
+asan: setup
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
 # The Debian package, in build/default (scripts/check-package.sh installs it
 # on a fresh Debian 12 and opens the demo save with it).
 package: build

@@ -2,9 +2,13 @@
 # Installs the Debian packages the build and the tests need, and only those
 # that are missing. The package index is refreshed only when something is
 # actually missing, so a ready machine is never touched.
+# `setup-debian.sh fuzz` adds clang and its fuzzer runtime for the fuzz targets.
 set -eu
 
 PACKAGES="cmake ninja-build g++ make qt6-base-dev fontconfig"
+if [ "${1:-}" = "fuzz" ]; then
+    PACKAGES="$PACKAGES clang libclang-rt-dev"
+fi
 
 missing=""
 for p in $PACKAGES; do
