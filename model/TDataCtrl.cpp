@@ -5,12 +5,11 @@
 #include "model/SaveImage.h"
 #include "model/SaveLayout.h"
 #include "model/TSaveBackup.h"
+#include "model/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cstring>
 #include <new>
 
 namespace {
@@ -26,17 +25,6 @@ const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했�
 
 // The force of a protagonist: the protagonist index with 1 and 2 exchanged.
 constexpr std::int32_t ForceOfProtagonist[Layout::ProtagonistCount] = {0, 2, 1, 3};
-
-// True when the file at path holds exactly the given bytes.
-bool FileHolds(const QString& path, const std::vector<std::uint8_t>& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(bytes.size()))
-        return false;
-    const QByteArray onDisk = file.readAll();
-    return onDisk.size() == static_cast<qsizetype>(bytes.size())
-        && std::memcmp(onDisk.constData(), bytes.data(), bytes.size()) == 0;
-}
 
 // Reads the file whole into candidate, after its first bytes showed it to be
 // a save: a large file that is no save is never taken into memory.
@@ -140,27 +128,25 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 
 bool TDataCtrl::SaveFile()
 {
-    // The image replaces the file only as a whole: it is written beside the
-    // file and renamed over it, so a failure at any step leaves the old file.
-    TSaveBackup backup(FFileName, FBackupDue);
-    if (HasImage() && !backup.Write())
-        return false;
-    QSaveFile file(FFileName);
-    if (!HasImage() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // The image replaces the file only as a whole: a failure at any step
+    // leaves the old file (see WholeFile).
+    if (!HasImage()) {
         TMessageService::Error(SaveOpenFailed);
         return false;
     }
-    const qint64 size = static_cast<qint64>(FImage.size());
-    // Unbuffered, so a full disk fails the write itself; a failure that only
-    // a buffered flush would see could otherwise still let commit() succeed.
-    if (file.write(reinterpret_cast<const char*>(FImage.data()), size) != size || !file.flush()) {
-        file.cancelWriting();
+    TSaveBackup backup(FFileName, FBackupDue);
+    if (!backup.Write())
+        return false;
+    QString error;
+    switch (WholeFile::Write(FFileName, reinterpret_cast<const char*>(FImage.data()), FImage.size(), error)) {
+    case WholeFile::Result::OpenFailed:
+        TMessageService::Error(SaveOpenFailed);
+        return false;
+    case WholeFile::Result::WriteFailed:
         TMessageService::Error(SaveFailed);
         return false;
-    }
-    if (!file.commit() || !FileHolds(FFileName, FImage)) {
-        TMessageService::Error(SaveFailed);
-        return false;
+    case WholeFile::Result::Written:
+        break;
     }
     backup.Keep();
     FSaved = FImage;

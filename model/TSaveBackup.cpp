@@ -1,11 +1,11 @@
 #include "model/TSaveBackup.h"
 
 #include "kit/TMessageService.h"
+#include "model/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -29,32 +29,10 @@ bool ReadWhole(const QString& path, QByteArray& bytes, QString& error)
     return true;
 }
 
-// Whole or not at all: written beside the target and renamed over it.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    // A disk that claims to have written what it dropped is found out here.
-    QByteArray written;
-    if (!ReadWhole(path, written, error))
-        return false;
-    if (written != bytes) {
-        error = QStringLiteral("기록한 내용이 화일에 남지 않았습니다.");
-        return false;
-    }
-    return true;
+    return WholeFile::Write(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error)
+        == WholeFile::Result::Written;
 }
 
 }  // namespace

@@ -119,8 +119,9 @@ private slots:
     void saveReplacesTheFile_data();
     void saveReplacesTheFile();
     void recordAccessStaysInsideTheTables();
-    void failedSaveLeavesTheFile_data();
-    void failedSaveLeavesTheFile();
+    void saveFaults_data();
+    void saveFaults();
+    void killedSaveLeavesOldOrNewBytes();
     void demoSaveIsTheBuildersAndLoads();
 
 private:
@@ -433,42 +434,51 @@ void TestLoadSave::recordAccessStaysInsideTheTables()
              std::uint8_t(Cp949::Encode(QStringLiteral("끝배"))[0]));
 }
 
-void TestLoadSave::failedSaveLeavesTheFile_data()
+void TestLoadSave::saveFaults_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("fileKept");  // the old bytes are still on disk
+    QTest::addColumn<QString>("onDisk");  // "new", "old", "nothing" or "folder" under the save's name
 
-    QTest::newRow("its folder is gone") << "missing folder" << SaveOpenFailed << false;
-    QTest::newRow("a folder took its place") << "folder" << SaveOpenFailed << false;
-    QTest::newRow("file size limit") << "size limit" << SaveFailed << true;
-    QTest::newRow("disk full") << "disk full" << SaveFailed << true;
-    // Nothing can keep the old bytes when the disk claims to have written
-    // what it dropped; the read-back still tells the player.
-    QTest::newRow("the disk drops the bytes") << "drops writes" << SaveFailed << false;
+    QTest::newRow("success") << "none" << true << QString() << "new";
+    QTest::newRow("a symbolic link: it stays one, its target gets the new bytes")
+        << "link" << true << QString() << "new";
+    QTest::newRow("disk full at the write") << "disk full" << false << SaveFailed << "old";
+    QTest::newRow("disk full only at the final flush") << "sync fails" << false << SaveFailed << "old";
+    QTest::newRow("file size limit") << "size limit" << false << SaveFailed << "old";
+    QTest::newRow("the disk drops the bytes: found by the read-back") << "drops writes" << false << SaveFailed << "old";
+    QTest::newRow("a folder took its place") << "folder" << false << SaveOpenFailed << "folder";
+    QTest::newRow("its folder is gone") << "missing folder" << false << SaveOpenFailed << "nothing";
 }
 
-void TestLoadSave::failedSaveLeavesTheFile()
+void TestLoadSave::saveFaults()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, saved);
     QFETCH(QString, message);
-    QFETCH(bool, fileKept);
+    QFETCH(QString, onDisk);
 
     // Root ignores permissions, so writes are made to fail in other ways.
     QTemporaryDir dir(FDir.filePath("faultXXXXXX"));
     const QString folder = dir.filePath("saves");
     const QString path = folder + "/Savedat1.KRV";
-    QVERIFY(QDir().mkpath(folder));
+    // Through a link, the bytes live in the file it points to.
+    const QString target = fault == "link" ? folder + "/real/Savedat1.KRV" : path;
+    QVERIFY(QDir().mkpath(QFileInfo(target).path()));
     const QByteArray original = TSaveFixture().FillUnnamed(3).Bytes();
-    QVERIFY(WriteFileBytes(path, original));
+    QVERIFY(WriteFileBytes(target, original));
+    if (fault == "link")
+        QVERIFY(QFile::link("real/Savedat1.KRV", path));
     TDataCtrl data;
     QVERIFY(data.LoadFile(path));
     Bytes::SetI32(data.FGold, 31337);
     data.FModified = true;
+    const QByteArray changed = ImageBytes(data);
     // The save's own faults: the backup before it has its own tests.
     data.FBackupDue = false;
 
-    std::function<void()> prepare;
+    std::function<void()> prepare = [] {};
     if (fault == "size limit") {
         prepare = [] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -477,36 +487,92 @@ void TestLoadSave::failedSaveLeavesTheFile()
         };
     } else if (fault == "disk full") {
         prepare = [] { TDiskFaults::Set(TDiskFaults::Fault::NoSpace); };
+    } else if (fault == "sync fails") {
+        prepare = [] { TDiskFaults::Set(TDiskFaults::Fault::FailsSync); };
     } else if (fault == "drops writes") {
         prepare = [] { TDiskFaults::Set(TDiskFaults::Fault::DropsWrites); };
     } else if (fault == "missing folder") {
         QVERIFY(QDir(folder).removeRecursively());
-    } else {
+    } else if (fault == "folder") {
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkpath(path));
     }
 
-    ChildReport report;
-    if (prepare) {
-        report = InChild(prepare, [](TDataCtrl& d) { return d.SaveFile(); }, data);
-    } else {
-        TScriptedAnswerer answers;
-        report.Exited = true;
-        report.Result = data.SaveFile();
-        report.Modified = data.FModified;
-        report.Messages = answers.Texts();
-        QCOMPARE(QFileInfo(path).isDir(), fault == "folder");
-    }
+    const ChildReport report = InChild(prepare, [](TDataCtrl& d) { return d.SaveFile(); }, data);
     QVERIFY(report.Exited);
-    QVERIFY(!report.Result);
-    QVERIFY(report.Modified);
-    QCOMPARE(report.Messages, QStringList{message});
-    if (fileKept) {
-        QCOMPARE(ReadFileBytes(path), original);
-        // No temporary file is left beside the save.
-        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{"Savedat1.KRV"});
+    QCOMPARE(report.Result, saved);
+    QCOMPARE(report.Modified, !saved);
+    QCOMPARE(report.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+
+    if (onDisk == "nothing") {
+        QVERIFY(!QFileInfo::exists(folder));
+        return;
     }
+    if (onDisk == "folder") {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    } else {
+        QCOMPARE(ReadFileBytes(target), onDisk == "new" ? changed : original);
+        QCOMPARE(QFileInfo(path).isSymLink(), fault == "link");
+    }
+    // Nothing is left beside the save: no temporary file, no half a copy.
+    const QStringList beside = QDir(QFileInfo(target).path())
+                                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QCOMPARE(beside, QStringList{"Savedat1.KRV"});
+}
+
+void TestLoadSave::killedSaveLeavesOldOrNewBytes()
+{
+    // A child saves, with its backup, and is killed at one step of writing
+    // after another: inside each 4 KiB piece of the writes, before each sync,
+    // before each rename. Whenever it dies, the save holds the old bytes or
+    // the new ones, and a backup beside it holds the old ones whole.
+    QTemporaryDir dir(FDir.filePath("killXXXXXX"));
+    const QString path = dir.filePath("Savedat1.KRV");
+    const QString backup = path + ".bak";
+    const QByteArray original = TSaveFixture().FillUnnamed(7).Bytes();
+    QVERIFY(WriteFileBytes(path, original));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    for (std::size_t i = Layout::PersonTableOffset; i < data.FImage.size(); i += 3)
+        data.FImage[i] = std::uint8_t(data.FImage[i] ^ 0x5A);
+    data.FModified = true;
+    const QByteArray changed = ImageBytes(data);
+    QVERIFY(changed.size() > 4 * TDiskFaults::KillChunk);
+
+    int kills = 0;
+    bool completed = false;
+    for (int step = 1; step <= 200 && !completed; ++step) {
+        // A child killed between naming its new file and the rename leaves
+        // that file behind; the children, forked alike, would pick its name
+        // again.
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+        QVERIFY(WriteFileBytes(path, original));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            TScriptedAnswerer answers;
+            TDiskFaults::KillAtStep(step);
+            _exit(data.SaveFile() ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(pid, &status, 0), pid);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        completed = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        QVERIFY2(killed || completed, qPrintable(QStringLiteral("step %1: the save failed").arg(step)));
+        kills += killed ? 1 : 0;
+
+        const QByteArray onDisk = ReadFileBytes(path);
+        QVERIFY2(onDisk == original || onDisk == changed,
+                 qPrintable(QStringLiteral("step %1: %2 bytes, neither old nor new").arg(step).arg(onDisk.size())));
+        if (completed)
+            QCOMPARE(onDisk, changed);
+        if (QFileInfo::exists(backup))
+            QVERIFY2(ReadFileBytes(backup) == original, qPrintable(QStringLiteral("step %1: a broken backup").arg(step)));
+    }
+    QVERIFY(completed);
+    // Backup and save, each in several pieces, a sync and a rename.
+    QVERIFY2(kills >= 2 * (changed.size() / TDiskFaults::KillChunk + 2), qPrintable(QString::number(kills)));
 }
 
 void TestLoadSave::demoSaveIsTheBuildersAndLoads()

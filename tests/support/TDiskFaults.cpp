@@ -1,6 +1,7 @@
 #include "support/TDiskFaults.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +12,6 @@ namespace {
 
 TDiskFaults::Fault CurrentFault = TDiskFaults::Fault::None;
 int FileOpens = 0;
-
 constexpr off_t FirstReadsAllowed = 16 * 1024;
 
 bool IsRegularFile(int fd)
@@ -24,6 +24,27 @@ bool IsRegularPath(const char* path)
 {
     struct stat info;
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int KillStep = 0;
+int StepsTaken = 0;
+
+// One step of writing files; the process dies before the chosen one.
+void Step()
+{
+    if (CurrentFault == TDiskFaults::Fault::KillsAtStep && ++StepsTaken == KillStep)
+        ::kill(::getpid(), SIGKILL);
+}
+
+bool FailsSync(int fd)
+{
+    if (CurrentFault == TDiskFaults::Fault::FailsSync && IsRegularFile(fd)) {
+        errno = ENOSPC;
+        return true;
+    }
+    if (IsRegularFile(fd))
+        Step();
+    return false;
 }
 
 int OpenThrough(const char* path, int flags, mode_t mode)
@@ -46,6 +67,13 @@ void TDiskFaults::Set(Fault fault)
 {
     CurrentFault = fault;
     FileOpens = 0;
+    StepsTaken = 0;
+}
+
+void TDiskFaults::KillAtStep(int step)
+{
+    Set(Fault::KillsAtStep);
+    KillStep = step;
 }
 
 TDiskFaults::Fault TDiskFaults::Current() { return CurrentFault; }
@@ -60,7 +88,51 @@ ssize_t write(int fd, const void* buffer, size_t count)
     }
     if (CurrentFault == TDiskFaults::Fault::DropsWrites && IsRegularFile(fd))
         return static_cast<ssize_t>(count);
+    if (CurrentFault == TDiskFaults::Fault::KillsAtStep && IsRegularFile(fd)) {
+        Step();
+        if (count > size_t(TDiskFaults::KillChunk))
+            count = size_t(TDiskFaults::KillChunk);
+    }
     return syscall(SYS_write, fd, buffer, count);
+}
+
+int fsync(int fd)
+{
+    if (FailsSync(fd))
+        return -1;
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
+
+int fdatasync(int fd)
+{
+    if (FailsSync(fd))
+        return -1;
+    return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
+
+// A file takes its name by a rename, or by a link of a file made without one.
+int rename(const char* from, const char* to) noexcept
+{
+    Step();
+    return static_cast<int>(syscall(SYS_renameat, AT_FDCWD, from, AT_FDCWD, to));
+}
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) noexcept
+{
+    Step();
+    return static_cast<int>(syscall(SYS_renameat, fromDir, from, toDir, to));
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) noexcept
+{
+    Step();
+    return static_cast<int>(syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept
+{
+    Step();
+    return static_cast<int>(syscall(SYS_linkat, fromDir, from, toDir, to, flags));
 }
 
 ssize_t read(int fd, void* buffer, size_t count)

@@ -1,7 +1,8 @@
 #pragma once
-// Disk faults for save and load tests. While a fault is set, the C library's
-// open(), read() and write() are replaced for the whole test program, Qt
-// included, and misbehave on regular files only (pipes and terminals work).
+// Disk faults for save and load tests. The C library's open(), read(),
+// write(), fsync(), fdatasync(), renames and links are replaced for the whole
+// test program, Qt included; while a fault is set they misbehave on regular
+// files only (pipes and terminals work).
 // Set a fault in a forked child, never in the test process itself.
 
 class TDiskFaults
@@ -14,8 +15,16 @@ public:
         FailsReads,        // every read of a file fails with EIO
         FailsLaterReads,   // a read that reaches past a file's first 16 KiB fails with EIO
         FailsSecondOpen,   // the second open of a file fails with EACCES
+        FailsSync,         // writes succeed, but fsync() and fdatasync() of a file fail with ENOSPC
+        KillsAtStep,       // the process kills itself (SIGKILL) at the n-th step of writing files
     };
 
     static void Set(Fault fault);
     static Fault Current();
+
+    // KillsAtStep: the steps are each write to a file (writes are cut into
+    // pieces of KillChunk bytes, so a kill can fall inside one), each sync and
+    // each rename or link. The process dies just before step `step`.
+    static void KillAtStep(int step);
+    static constexpr int KillChunk = 4096;
 };

@@ -1,0 +1,96 @@
+#include "model/WholeFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString NotKept = QStringLiteral("기록한 내용이 화일에 남지 않았습니다.");
+
+#ifdef Q_OS_UNIX
+// Forces the new file to the disk and reads it back through its own
+// descriptor. A full disk on a network or copy-on-write file system may show
+// only at the sync, and QSaveFile::commit() does not look at the sync's
+// result; a disk that claims bytes it dropped shows only in the read-back.
+bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
+{
+    if (fd < 0 || ::fsync(fd) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    std::vector<char> back(size + 1);
+    std::size_t got = 0;
+    while (got < back.size()) {
+        const ssize_t n = ::pread(fd, back.data() + got, back.size() - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = qt_error_string(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    if (got != size || std::memcmp(back.data(), data, size) != 0) {
+        error = NotKept;
+        return false;
+    }
+    return true;
+}
+#else
+// Without a descriptor to read back through, the target is read after the
+// rename: the player is told, though the old bytes are gone by then.
+bool HoldsAfterRename(const QString& path, const char* data, std::size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(size))
+        return false;
+    const QByteArray onDisk = file.readAll();
+    return onDisk.size() == static_cast<qsizetype>(size) && std::memcmp(onDisk.constData(), data, size) == 0;
+}
+#endif
+
+}  // namespace
+
+WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::size_t size, QString& error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = file.errorString();
+        return Result::OpenFailed;
+    }
+    // Unbuffered, so a full disk fails the write itself.
+    const qint64 length = static_cast<qint64>(size);
+    if (file.write(data, length) != length || !file.flush()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return Result::WriteFailed;
+    }
+#ifdef Q_OS_UNIX
+    if (!ReachedTheDisk(file.handle(), data, size, error)) {
+        file.cancelWriting();
+        return Result::WriteFailed;
+    }
+#endif
+    if (!file.commit()) {
+        error = file.errorString();
+        return Result::WriteFailed;
+    }
+#ifndef Q_OS_UNIX
+    if (!HoldsAfterRename(path, data, size)) {
+        error = NotKept;
+        return Result::WriteFailed;
+    }
+#endif
+    return Result::Written;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Writing a file whole or not at all. The bytes go to a new file beside the
+// target, are forced to the disk and read back, and only then is the new file
+// renamed over the target: whatever fails on the way, the target keeps its
+// old bytes, and a target that is a symbolic link stays one (the file it
+// points to gets the new bytes).
+
+#include <QString>
+
+#include <cstddef>
+
+namespace WholeFile {
+
+enum class Result {
+    Written,
+    OpenFailed,   // nothing could be made beside the target (no folder, no right to write, a folder in its place)
+    WriteFailed,  // the bytes did not reach the disk whole; the target is as it was
+};
+
+// error receives the system's reason when the result is not Written.
+Result Write(const QString& path, const char* data, std::size_t size, QString& error);
+
+}  // namespace WholeFile
