@@ -104,7 +104,8 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     // Every change of the image comes from an input of the player (or from a
     // load or a save, which refresh at once): after each input, once its
     // handlers are done, the status bar is brought up to date.
-    qApp->installEventFilter(new TInputWatcher(this, [this] { SchedulePendingRefresh(); }));
+    FInputWatcher = new TInputWatcher(this, [this] { SchedulePendingRefresh(); });
+    qApp->installEventFilter(FInputWatcher);
     ConnectHandlers();
     PageControl1->setCurrentIndex(0);
 
@@ -113,6 +114,11 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
 
 TForm1::~TForm1()
 {
+    // The window closes while QWidget's part of it is torn down, and that
+    // close passes the program-wide input filter: it must not reach this
+    // window, which is no TForm1 any more by then.
+    delete FInputWatcher;
+    FInputWatcher = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -268,6 +268,7 @@ private:
     // Pending changes: a refresh runs once the event loop is back after the
     // player's input, and compares the bytes it last showed.
     void SchedulePendingRefresh();
+    QObject* FInputWatcher = nullptr;
     bool FPendingQueued = false;
     std::vector<std::uint8_t> FPendingImage;
     std::vector<std::uint8_t> FPendingSaved;
