@@ -23,7 +23,14 @@ const QString NotKept = QStringLiteral("기록한 내용이 화일에 남지 않
 // result; a disk that claims bytes it dropped shows only in the read-back.
 bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
 {
-    if (fd < 0 || ::fsync(fd) != 0) {
+#ifdef Q_OS_LINUX
+    // The data and the size, as QSaveFile's own sync does; the name comes
+    // with the rename.
+    const int synced = fd < 0 ? -1 : ::fdatasync(fd);
+#else
+    const int synced = fd < 0 ? -1 : ::fsync(fd);
+#endif
+    if (synced != 0) {
         error = qt_error_string(errno);
         return false;
     }
