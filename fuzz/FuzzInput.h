@@ -77,6 +77,8 @@ public:
     // Fills n bytes (zeros past the end of the input).
     void Fill(std::uint8_t* target, std::size_t n)
     {
+        if (n == 0)
+            return;
         const std::size_t have = Remaining() < n ? Remaining() : n;
         if (have > 0)
             std::memcpy(target, FData + FAt, have);

@@ -32,6 +32,7 @@
 
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -207,10 +208,11 @@ void Text(TFuzzInput& in)
     const std::size_t prefix = Bytes::Cp949Prefix(bytes, limit);
     FUZZ_CHECK(prefix <= limit && prefix <= std::size_t(bytes.size()));
     const std::size_t width = in.Byte() % 40;
-    std::vector<std::uint8_t> field(width);
-    Bytes::StoreField(field.data(), width, bytes);
+    // Exactly width bytes (never a null pointer), so a write past the field shows.
+    const std::unique_ptr<std::uint8_t[]> field(new std::uint8_t[width]);
+    Bytes::StoreField(field.get(), width, bytes);
     if (width > 0) {
-        const QByteArray back = Bytes::FieldText(field.data(), width);
+        const QByteArray back = Bytes::FieldText(field.get(), width);
         FUZZ_CHECK(back.size() < qsizetype(width));
         FUZZ_CHECK(bytes.startsWith(back));
     }

@@ -19,10 +19,12 @@ targets=${*:-save model}
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 
-# The leaks of Qt's own caches that the sanitizer build lets pass.
+# The leaks of the system's own caches that are let pass: those of the
+# sanitizer build (tests/lsan.supp) and fontconfig's (fuzz/lsan.supp).
+cat "$root/tests/lsan.supp" "$root/fuzz/lsan.supp" >"$build/lsan.supp"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$build/lsan.supp:print_suppressions=0}"
 export QT_QPA_PLATFORM=offscreen
 
 failed=""
