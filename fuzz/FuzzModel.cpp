@@ -32,6 +32,7 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -407,6 +408,10 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
             FuzzFail("a fixture save could not be written", __FILE__, __LINE__);
         Session->Saves.push_back(path);
     }
+    std::atexit([] {
+        delete Session;
+        Session = nullptr;
+    });
     return 0;
 }
 

@@ -26,6 +26,7 @@
 #include "model/Bytes.h"
 #include "model/SaveLayout.h"
 #include "model/TDataCtrl.h"
+#include "model/TSaveFields.h"
 #include "support/TSaveFixture.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -218,11 +220,24 @@ void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
     }
 }
 
-void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInput& script, std::size_t size)
+// Every byte that no field names, inside the tables or after them, is
+// carried through whatever the pages do.
+void CheckCarried(const TDataCtrl& data, const std::vector<std::uint8_t>& input)
+{
+    FUZZ_CHECK(data.FImage.size() == input.size());
+    const TSaveFields& fields = TSaveFields::Instance();
+    for (std::size_t at = 0; at < input.size(); ++at) {
+        if (data.FImage[at] != input[at])
+            FUZZ_CHECK(fields.FieldAt(at) != nullptr);
+    }
+}
+
+void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInput& script,
+              const std::vector<std::uint8_t>& input)
 {
     // Showing the first rows may already change the image (the share of an
     // empty city slot, a hold that follows its box), never its length.
-    FUZZ_CHECK(data.FImage.size() == size);
+    CheckCarried(data, input);
 
     // The protagonist.
     data.ShowPlayer();
@@ -276,8 +291,9 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
     for (int n = 0; n < 48 && !script.Empty(); ++n)
         RunEdit(f, data, script);
 
+    CheckCarried(data, input);
     const QStringList changes = data.PendingChanges();
-    FUZZ_CHECK(changes.isEmpty() || data.FImage != data.FSaved);
+    FUZZ_CHECK(changes.isEmpty() == (data.FImage == data.FSaved));
     TDataCtrl::PendingTooltip(changes);
     f.RefreshPending();
 
@@ -311,6 +327,13 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     Session->Form = new TForm1(Session->Path);
     if (!Session->Form->Data().HasImage())
         FuzzFail("the window did not load the first save", __FILE__, __LINE__);
+    // At exit the window goes before the application (registered after it,
+    // this runs first), as it does in the editor; the folder goes with it.
+    std::atexit([] {
+        delete Session->Form;
+        delete Session;
+        Session = nullptr;
+    });
     return 0;
 }
 
@@ -345,7 +368,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((data[0] & 1) == 0)
         FUZZ_CHECK(loaded);
     if (loaded)
-        Exercise(f, model, choices, script, bytes.size());
+        Exercise(f, model, choices, script, bytes);
     // What the handlers left for the event loop (the focus coming back to a
     // city's shares) runs now, within this input.
     QCoreApplication::processEvents();

@@ -38,11 +38,19 @@ for target in $targets; do
     mkdir -p "$corpus"
     cp "$root/fuzz/corpus/$target/"* "$corpus/"
     # A save is at least 30742 bytes; room for bytes after its tables.
+    # The window fills Qt's caches (fonts, texts) on many inputs, and each
+    # time libFuzzer would scan the whole heap for leaks: fuzz_save runs
+    # about four times as many inputs without that scan. Its leaks are found
+    # by the replays under the sanitizer build (make asan).
     maxlen=4096
-    [ "$target" = save ] && maxlen=40000
+    leaks=1
+    if [ "$target" = save ]; then
+        maxlen=40000
+        leaks=0
+    fi
     log="$build/fuzz-$target.log"
     echo "fuzz_$target: $seconds s on $corpus (log: $log)"
-    "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb=4096 \
+    "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb=4096 -detect_leaks="$leaks" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" >"$log" 2>&1
     status=$?
     # The last status line of the run, and its totals.
