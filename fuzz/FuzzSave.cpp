@@ -288,6 +288,7 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
     f.ShowEnemyClick();
 
     // The edits of the script; a bound keeps each input quick.
+    const bool scripted = !script.Empty();
     for (int n = 0; n < 48 && !script.Empty(); ++n)
         RunEdit(f, data, script);
 
@@ -301,6 +302,14 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
         FUZZ_CHECK(!data.FModified);
         FUZZ_CHECK(data.PendingChanges().isEmpty());
         f.RefreshPending();
+        // The first save of the load kept the file as it was loaded beside it.
+        if (!scripted) {
+            QFile backup(Session->Path + QStringLiteral(".bak"));
+            FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
+            const QByteArray kept = backup.readAll();
+            FUZZ_CHECK(kept.size() == qsizetype(input.size())
+                       && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+        }
     }
 }
 
