@@ -39,9 +39,9 @@ for target in $targets; do
     cp "$root/fuzz/corpus/$target/"* "$corpus/"
     # A save is at least 30742 bytes; room for bytes after its tables.
     # The window fills Qt's caches (fonts, texts) on many inputs, and each
-    # time libFuzzer would scan the whole heap for leaks: fuzz_save runs
-    # about four times as many inputs without that scan. Its leaks are found
-    # by the replays under the sanitizer build (make asan).
+    # time libFuzzer would scan the whole heap for leaks: on the seeds,
+    # fuzz_save runs 75 inputs a second without that scan and 28 with it.
+    # Its leaks are found by the replays under the sanitizer build (make asan).
     maxlen=4096
     leaks=1
     if [ "$target" = save ]; then
