@@ -26,6 +26,16 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$build/lsan.supp:print_suppressions=0}"
 export QT_QPA_PLATFORM=offscreen
+# fuzz_save saves on every input, and a save is forced to the disk: its
+# files go to memory when the machine has a tmpfs for them. libFuzzer ends
+# without the targets' clean-up, so their folders go with this one.
+scratch_parent=${TMPDIR:-/tmp}
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+    scratch_parent=/dev/shm
+fi
+TMPDIR=$(mktemp -d "$scratch_parent/mv4fuzz.XXXXXX") || exit 2
+export TMPDIR
+trap 'rm -rf "$TMPDIR"' EXIT
 
 failed=""
 for target in $targets; do
