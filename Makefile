@@ -42,3 +42,21 @@ screenshot: build
 .PHONY: bench
 bench:
 	./bench/run.sh
+
+# The fuzz targets (fuzz/), built with clang's libFuzzer into build/fuzz.
+# `make fuzz FUZZ_SECONDS=60` fuzzes each target that long, one after the
+# other, on a scratch copy of the committed corpus, and fails on a crash.
+.PHONY: fuzz-build fuzz fuzz-seeds
+FUZZ_SECONDS ?= 60
+
+fuzz-build:
+	./scripts/setup-debian.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+
+fuzz: fuzz-build
+	./fuzz/run.sh $(FUZZ_SECONDS)
+
+# Writes the seed corpus fuzz/corpus anew from the fixture builder.
+fuzz-seeds: build
+	./build/default/fuzz/make_fuzz_seeds fuzz/corpus

@@ -1,0 +1,385 @@
+// Fuzz target: arbitrary bytes adopted as a save by the real window.
+//
+// The input is written to a save file and loaded into one offscreen TForm1
+// (made once; every load replaces the whole image). For inputs whose first
+// byte is even, the loader is first let past its validation: the input is
+// padded to the smallest save, and the magic, the size field and the
+// protagonist index are put right. An odd first byte keeps the bytes as they
+// are, so a valid save (its magic begins with 'M', 0x4D) loads unchanged.
+//
+// After a load every row of every page is shown and stored back, the chosen
+// rows get the page commands (maximum values, employ or dismiss, take a
+// share, monopolize, cycle an item state, fit or clear a hold, toggle a
+// fitting box), the list filter is turned both ways, the pending changes are
+// listed and the image is saved over the file. Bytes 12 to 15 of the input
+// (which the save format leaves unnamed) choose the rows and the answers;
+// bytes after the last table, when there are any, are a script of edits
+// typed into the controls before they are stored.
+
+#include "FuzzInput.h"
+
+#include "Mv4Edit/TForm1.h"
+#include "kit/TByteEdit.h"
+#include "kit/TMessageService.h"
+#include "kit/TSpinEdit.h"
+#include "kit/TStringGrid.h"
+#include "model/Bytes.h"
+#include "model/SaveLayout.h"
+#include "model/TDataCtrl.h"
+#include "model/TSaveFields.h"
+#include "support/TSaveFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct TSession {
+    QTemporaryDir Dir;
+    QString Path;
+    TForm1* Form = nullptr;
+    // The answer to a question that offers Yes (the others get the most
+    // cautious answer); chosen per input.
+    bool AnswerYes = true;
+};
+
+TSession* Session = nullptr;
+
+bool WriteBytes(const QString& path, const std::uint8_t* data, std::size_t size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return size == 0 || file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) == qint64(size);
+}
+
+// Lets the bytes past the loader's checks: at least the smallest save, the
+// magic, the real size in the size field, a protagonist of 0 to 3.
+void MakeLoadable(std::vector<std::uint8_t>& bytes)
+{
+    if (bytes.size() < Layout::MinFileSize)
+        bytes.resize(Layout::MinFileSize, 0);
+    std::memcpy(bytes.data() + Layout::MagicOffset, Layout::Magic, Layout::MagicLength);
+    Bytes::SetU32(bytes.data() + Layout::FileSizeOffset, static_cast<std::uint32_t>(bytes.size()));
+    bytes[Layout::ProtagonistIndexOffset] %= Layout::ProtagonistCount;
+}
+
+// The data row (1 and up) that choice picks in grid.
+int PickRow(const TStringGrid* grid, int choice)
+{
+    const int rows = grid->RowCount() - 1;
+    return rows <= 0 ? 1 : 1 + choice % rows;
+}
+
+void Select(TStringGrid* grid, int row)
+{
+    grid->SetRow(std::min(std::max(row, 1), grid->RowCount() - 1));
+}
+
+// Shows every data row of grid in turn; after each, store.
+template <class Show, class Store>
+void EveryRow(TStringGrid* grid, Show show, Store store)
+{
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        grid->SetRow(row);
+        show();
+        store();
+    }
+}
+
+// What a player may leave typed in a spin edit: any whole number as text,
+// which Value() reads back unclamped.
+void TypeNumber(TSpinEdit* spin, qint64 value)
+{
+    if (QLineEdit* edit = spin->findChild<QLineEdit*>())
+        edit->setText(QString::number(value));
+}
+
+void ToggleBox(QCheckBox* box) { box->setChecked(!box->isChecked()); }
+
+std::array<TSpinEdit*, 7> PersonFields(TForm1& f)
+{
+    return {f.PersonsConSpinEdit, f.PersonsDexSpinEdit, f.PersonsChaSpinEdit, f.PersonsIntSpinEdit,
+            f.PersonsMinSpinEdit, f.PersonsLucSpinEdit, f.PersonsHpSpinEdit};
+}
+
+std::array<TSpinEdit*, 7> CityFields(TForm1& f)
+{
+    return {f.CityTradeLevelSpinEdit, f.CityTradeValueSpinEdit, f.CityArmsLevelSpinEdit, f.CityArmsValueSpinEdit,
+            f.CityOccupy1SpinEdit,    f.CityOccupy2SpinEdit,    f.CityOccupy3SpinEdit};
+}
+
+std::array<QCheckBox*, 9> FittingBoxes(TForm1& f)
+{
+    return {f.AppendCheck1, f.AppendCheck2, f.AppendCheck3, f.AppendCheck4, f.AppendCheck5,
+            f.AppendCheck6, f.AppendCheck7, f.AppendCheck8, f.AppendCheck9};
+}
+
+std::array<QComboBox*, 5> ShipCombos(TForm1& f)
+{
+    return {f.ShipTypeEdit, f.GunTypeEdit, f.SailBox1, f.SailBox2, f.SailBox3};
+}
+
+// One edit of the script, as a player would make it, then its store.
+void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
+{
+    switch (in.Byte() % 12) {
+    case 0: {  // the protagonist panel
+        TByteEdit* edits[] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit, f.ForceNameEdit};
+        edits[in.Byte() % 4]->SetText(in.Text(24));
+        TypeNumber(f.GoldSpinEdit, in.Int64());
+        data.StorePlayer();
+        break;
+    }
+    case 1: {  // a person's field
+        Select(f.PersonsGrid, PickRow(f.PersonsGrid, in.Byte()));
+        f.PersonsGridClick();
+        TypeNumber(PersonFields(f)[in.Byte() % 7], in.Int64());
+        f.GroupBox1Exit();
+        break;
+    }
+    case 2:  // maximum values, then employ or dismiss
+        Select(f.PersonsGrid, PickRow(f.PersonsGrid, in.Byte()));
+        f.PersonsGridClick();
+        f.BitBtn2Click();
+        f.EmployBtnClick();
+        f.GroupBox1Exit();
+        break;
+    case 3: {  // a city's field
+        Select(f.CityGrid, PickRow(f.CityGrid, in.Byte()));
+        f.CityGridClick();
+        TypeNumber(CityFields(f)[in.Byte() % 7], in.Int64());
+        f.GroupBox4Exit();
+        f.Panel1Exit();
+        break;
+    }
+    case 4:  // a city's commands
+        Select(f.CityGrid, PickRow(f.CityGrid, in.Byte()));
+        f.CityGridClick();
+        switch (in.Byte() % 3) {
+        case 0: f.BitBtn4Click(); break;
+        case 1: f.BitBtn5Click(); break;
+        default: f.BitBtn6Click(); break;
+        }
+        f.Panel1Exit();
+        break;
+    case 5:  // an item's state
+        Select(f.ItemGrid, PickRow(f.ItemGrid, in.Byte() | (in.Byte() << 8)));
+        f.ItemGridClick();
+        f.ItemGridDblClick();
+        break;
+    case 6: {  // a ship's name
+        Select(f.ShipGrid, PickRow(f.ShipGrid, in.Byte()));
+        f.ShipGridClick();
+        f.ShipNameEdit->SetText(in.Text(20));
+        f.GroupBox5Exit();
+        break;
+    }
+    case 7: {  // a ship's type, gun or sail, as a list entry or any text
+        Select(f.ShipGrid, PickRow(f.ShipGrid, in.Byte()));
+        f.ShipGridClick();
+        QComboBox* box = ShipCombos(f)[in.Byte() % 5];
+        const int entry = in.Byte();
+        if (entry < box->count())
+            box->setCurrentIndex(entry);
+        else
+            box->setEditText(in.Text(12));
+        f.GroupBox5Exit();
+        break;
+    }
+    case 8: {  // a fitting box, holds included
+        Select(f.ShipGrid, PickRow(f.ShipGrid, in.Byte()));
+        f.ShipGridClick();
+        ToggleBox(FittingBoxes(f)[in.Byte() % 9]);
+        f.GroupBox5Exit();
+        break;
+    }
+    case 9:
+        f.ShowEnemyClick();
+        break;
+    case 10:
+        f.SaveBtnClick();
+        break;
+    default:
+        // Loading the same file again: with changes, the discard question
+        // comes first, with the pending changes beside it.
+        data.LoadFile(Session->Path);
+        break;
+    }
+}
+
+// Every byte that no field names, inside the tables or after them, is
+// carried through whatever the pages do.
+void CheckCarried(const TDataCtrl& data, const std::vector<std::uint8_t>& input)
+{
+    FUZZ_CHECK(data.FImage.size() == input.size());
+    const TSaveFields& fields = TSaveFields::Instance();
+    for (std::size_t at = 0; at < input.size(); ++at) {
+        if (data.FImage[at] != input[at])
+            FUZZ_CHECK(fields.FieldAt(at) != nullptr);
+    }
+}
+
+void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInput& script,
+              const std::vector<std::uint8_t>& input)
+{
+    // Showing the first rows may already change the image (the share of an
+    // empty city slot, a hold that follows its box), never its length.
+    CheckCarried(data, input);
+
+    // The protagonist.
+    data.ShowPlayer();
+    data.StorePlayer();
+
+    // Every row of every page, each stored back as leaving it would.
+    EveryRow(f.PersonsGrid, [&] { f.PersonsGridClick(); }, [&] { f.GroupBox1Exit(); });
+    EveryRow(f.CityGrid, [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
+    EveryRow(f.ItemGrid, [&] { f.ItemGridClick(); }, [] {});
+    EveryRow(f.ShipGrid, [&] { f.ShipGridClick(); }, [&] { f.GroupBox5Exit(); });
+
+    // The commands, on the rows the choices pick.
+    Select(f.PersonsGrid, PickRow(f.PersonsGrid, choices[0]));
+    f.PersonsGridClick();
+    f.BitBtn2Click();
+    f.GroupBox1Exit();
+    f.EmployBtnClick();
+    f.BitBtn1Click();
+
+    Select(f.CityGrid, PickRow(f.CityGrid, choices[1]));
+    f.CityGridClick();
+    f.BitBtn5Click();  // take a share
+    f.GroupBox4Exit();
+    f.Panel1Exit();
+    f.BitBtn6Click();  // monopolize
+    f.BitBtn4Click();  // maximum values
+    f.Panel1Exit();
+    f.BitBtn3Click();
+
+    Select(f.ItemGrid, PickRow(f.ItemGrid, choices[2] * 7));
+    f.ItemGridClick();
+    f.ItemGridDblClick();
+
+    Select(f.ShipGrid, PickRow(f.ShipGrid, choices[2]));
+    f.ShipGridClick();
+    ToggleBox(f.AppendCheck5);  // hold 1
+    ToggleBox(f.AppendCheck6);  // hold 2
+    ToggleBox(FittingBoxes(f)[choices[3] % 9]);
+    f.GroupBox5Exit();
+    ToggleBox(f.AppendCheck5);
+    f.GroupBox5Exit();
+    f.Button1Click();
+
+    // The filter both ways, each list shown through.
+    f.ShowEnemyClick();
+    EveryRow(f.PersonsGrid, [&] { f.PersonsGridClick(); }, [&] { f.GroupBox1Exit(); });
+    EveryRow(f.CityGrid, [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
+    f.ShowEnemyClick();
+
+    // The edits of the script; a bound keeps each input quick.
+    const bool scripted = !script.Empty();
+    for (int n = 0; n < 48 && !script.Empty(); ++n)
+        RunEdit(f, data, script);
+
+    CheckCarried(data, input);
+    const QStringList changes = data.PendingChanges();
+    FUZZ_CHECK(changes.isEmpty() == (data.FImage == data.FSaved));
+    TDataCtrl::PendingTooltip(changes);
+    f.RefreshPending();
+
+    if (data.HasImage() && data.SaveFile()) {
+        FUZZ_CHECK(!data.FModified);
+        FUZZ_CHECK(data.PendingChanges().isEmpty());
+        f.RefreshPending();
+        // The first save of the load kept the file as it was loaded beside it.
+        if (!scripted) {
+            QFile backup(Session->Path + QStringLiteral(".bak"));
+            FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
+            const QByteArray kept = backup.readAll();
+            FUZZ_CHECK(kept.size() == qsizetype(input.size())
+                       && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int appArgc = 1;
+    static char appName[] = "fuzz_save";
+    static char* appArgv[] = {appName, nullptr};
+    static QApplication app(appArgc, appArgv);
+
+    Session = new TSession;
+    Session->Path = Session->Dir.filePath(QStringLiteral("Savedat1.KRV"));
+    TMessageService::SetHandler([](const QString&, TMessageService::Type, TMessageService::Buttons buttons) {
+        if (Session->AnswerYes && (buttons & TMessageService::Yes))
+            return TMessageService::Yes;
+        return TMessageService::CautiousAnswer(buttons);
+    });
+    // The window starts on the smallest valid save.
+    if (!TSaveFixture().WriteTo(Session->Path))
+        FuzzFail("the first save could not be written", __FILE__, __LINE__);
+    Session->Form = new TForm1(Session->Path);
+    if (!Session->Form->Data().HasImage())
+        FuzzFail("the window did not load the first save", __FILE__, __LINE__);
+    // At exit the window goes before the application (registered after it,
+    // this runs first), as it does in the editor; the folder goes with it.
+    std::atexit([] {
+        delete Session->Form;
+        delete Session;
+        Session = nullptr;
+    });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    TForm1& f = *Session->Form;
+    TDataCtrl& model = f.Data();
+
+    std::vector<std::uint8_t> bytes(data, data + size);
+    if ((data[0] & 1) == 0)
+        MakeLoadable(bytes);
+
+    // The choices lie in bytes 12 to 15, which no field names; the script in
+    // whatever follows the last table.
+    std::uint8_t choices[4] = {};
+    for (std::size_t i = 0; i < 4 && 12 + i < bytes.size(); ++i)
+        choices[i] = bytes[12 + i];
+    Session->AnswerYes = (choices[3] & 0x80) == 0;
+    const std::size_t scriptAt = std::min(bytes.size(), Layout::LayoutEnd);
+    TFuzzInput script(bytes.data() + scriptAt, bytes.size() - scriptAt);
+
+    // Every input starts from the same state: nothing unsaved, every row listed.
+    model.FModified = false;
+    model.FShowAll = true;
+    QFile::remove(Session->Path + QStringLiteral(".bak"));
+    if (!WriteBytes(Session->Path, bytes.data(), bytes.size()))
+        FuzzFail("the input could not be written", __FILE__, __LINE__);
+
+    const bool loaded = model.LoadFile(Session->Path);
+    if ((data[0] & 1) == 0)
+        FUZZ_CHECK(loaded);
+    if (loaded)
+        Exercise(f, model, choices, script, bytes);
+    // What the handlers left for the event loop (the focus coming back to a
+    // city's shares) runs now, within this input.
+    QCoreApplication::processEvents();
+    return 0;
+}
