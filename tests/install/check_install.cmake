@@ -36,8 +36,8 @@ if(NOT mime MATCHES "<glob pattern=\"Savedat\\?\\.KRV\"/>")
     message(FATAL_ERROR "the MIME type does not match Savedat?.KRV")
 endif()
 
-# The desktop entry follows the specification desktops read, when the
-# validator is at hand.
+# The desktop entry passes desktop-file-validate, when the validator is at
+# hand.
 find_program(VALIDATE desktop-file-validate)
 if(VALIDATE)
     execute_process(COMMAND "${VALIDATE}" "${PREFIX}/share/applications/mv4edit.desktop"
