@@ -2,9 +2,11 @@
 
 #include "Mv4Edit/FormLayout.h"
 
+#include "kit/TFocus.h"
 #include "kit/TApplication.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
+#include "kit/TGroupBoxStyle.h"
 #include "kit/TIconFiles.h"
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
@@ -19,9 +21,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTime>
 #include <QTimer>
+#include <QToolTip>
 
 #include <functional>
 #include <utility>
@@ -95,6 +101,10 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     CreateTopBar();
     CreatePlayerBox();
     CreatePages();
+    TGroupBoxStyle::Apply(this);
+    // Tooltips (the list of pending changes) in the window's face, so that
+    // Hangul, digits and arrows do not come from different fonts.
+    QToolTip::setFont(WindowFont(13));
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1", 0, ClientHeight - StatusBarHeight, ClientWidth,
                                   StatusBarHeight);
     StatusBar1->setSizeGripEnabled(true);
@@ -211,6 +221,10 @@ void TForm1::CreatePages()
     TabSheet3 = page("TabSheet3", "아이템");
     TabSheet4 = page("TabSheet4", "함선");
     TabSheet5 = page("TabSheet5", "예비1");
+    // A click on a tab takes the focus, as the page control always did: the
+    // containers left commit before the page changes, and an exit that keeps
+    // the focus keeps the page.
+    PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     CreatePersonsPage();
     CreateCitiesPage();
     CreateItemsPage();
@@ -242,6 +256,15 @@ void TForm1::ConnectHandlers()
     connect(CloseBtn, &QPushButton::clicked, this, &TForm1::CloseBtnClick);
     connect(ShowEnemy, &QPushButton::clicked, this, &TForm1::ShowEnemyClick);
     FExits->Watch(PlayerBox, [this] { PlayerBoxExit(); });
+    // Ctrl+Tab and Ctrl+Shift+Tab turn the pages from anywhere in the window,
+    // by way of the tabs, as a click does.
+    auto turn = [this](const QKeySequence& keys, int step) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step] { TurnPage(step); });
+    };
+    turn(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
+    turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
     // PlayerLevelSpinEdit also leads to the first name, though it is disabled.
     AddEnterChain({{PlayerFirstNameEdit, PlayerLastNameEdit},
                    {PlayerLastNameEdit, PlayerFamilyNameEdit},
@@ -249,6 +272,16 @@ void TForm1::ConnectHandlers()
                    {ForceNameEdit, GoldSpinEdit},
                    {GoldSpinEdit, PlayerFirstNameEdit},
                    {PlayerLevelSpinEdit, PlayerFirstNameEdit}});
+}
+
+void TForm1::TurnPage(int step)
+{
+    QTabBar* tabs = PageControl1->tabBar();
+    tabs->setFocus(Qt::TabFocusReason);
+    if (focusWidget() != tabs)
+        return;  // an exit kept the focus, and the player on the page
+    const int count = PageControl1->count();
+    PageControl1->setCurrentIndex((PageControl1->currentIndex() + step + count) % count);
 }
 
 void TForm1::AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain)
@@ -266,7 +299,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             for (const auto& link : FEnterChain) {
                 if (link.first == watched) {
-                    link.second->setFocus(Qt::OtherFocusReason);
+                    TFocus::Enter(link.second);
                     break;
                 }
             }
@@ -336,8 +369,7 @@ void TForm1::FormCloseQuery(bool& canClose)
                                   FDataCtrl->PendingChanges().join(QLatin1Char('\n')))) {
     case TMessageService::Yes:
         // A failed save (already reported) keeps the window and the changes.
-        canClose = FDataCtrl->SaveFile();
-        RefreshPending();
+        canClose = SaveAndShow();
         break;
     case TMessageService::Cancel:
         canClose = false;
@@ -346,7 +378,7 @@ void TForm1::FormCloseQuery(bool& canClose)
         break;
     }
     if (!canClose && focused)
-        focused->setFocus(Qt::OtherFocusReason);
+        TFocus::Enter(focused);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -360,15 +392,27 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 void TForm1::FileNameBtnClick()
 {
-    if (OpenDialog->Execute())
-        FDataCtrl->LoadFile(OpenDialog->FileName);
+    if (OpenDialog->Execute() && FDataCtrl->LoadFile(OpenDialog->FileName)) {
+        FSavedAt = QString();
+        FPendingShown = false;
+    }
     RefreshPending();
 }
 
 void TForm1::SaveBtnClick()
 {
-    FDataCtrl->SaveFile();
+    SaveAndShow();
+}
+
+bool TForm1::SaveAndShow()
+{
+    const bool saved = FDataCtrl->SaveFile();
+    // A failed save (reported by SaveFile) leaves the count as it was.
+    if (saved)
+        FSavedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+    FPendingShown = false;
     RefreshPending();
+    return saved;
 }
 
 void TForm1::CloseBtnClick()
@@ -399,12 +443,22 @@ void TForm1::RefreshPending()
     if (!FDataCtrl)
         return;
     const TDataCtrl& data = *FDataCtrl;
-    if (data.FImage == FPendingImage && data.FSaved == FPendingSaved)
+    if (FPendingShown && data.FImage == FPendingImage && data.FSaved == FPendingSaved
+        && data.FModified == FPendingModified)
         return;
+    FPendingShown = true;
     FPendingImage = data.FImage;
     FPendingSaved = data.FSaved;
-    const QStringList changes = data.PendingChanges();
-    PendingLabel->setText(changes.isEmpty() ? QString() : QStringLiteral("변경 %1건").arg(changes.size()));
+    FPendingModified = data.FModified;
+    // The count shows exactly while closing would ask, and counts what a
+    // save would change.
+    const QStringList changes = data.FModified ? data.PendingChanges() : QStringList();
+    if (data.FModified)
+        PendingLabel->setText(QStringLiteral("변경 %1건").arg(changes.size()));
+    else if (!FSavedAt.isEmpty())
+        PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
+    else
+        PendingLabel->clear();
     const QString tooltip = TDataCtrl::PendingTooltip(changes);
     StatusBar1->setToolTip(tooltip);
     PendingLabel->setToolTip(tooltip);

@@ -185,8 +185,9 @@ public:
     QLabel* Room[RoomLabelCount] = {};
 
     QStatusBar* StatusBar1;
-    // Inside StatusBar1: "변경 N건" while the image differs from the file as
-    // loaded or last saved, empty otherwise; the list is its tooltip.
+    // Inside StatusBar1: "변경 N건" while closing would ask to save, N the
+    // fields a save would change (the list is its tooltip); after a save,
+    // until the next change, "저장했습니다" with the time; empty otherwise.
     QLabel* PendingLabel = nullptr;
     // Brings PendingLabel up to date; cheap when nothing changed since.
     void RefreshPending();
@@ -258,6 +259,11 @@ private:
     void CreateItemsPage();
     void CreateShipsPage();
     void ConnectHandlers();
+    // Ctrl+Tab: the focus to the tabs (the containers left commit), then the
+    // page step pages on, unless an exit kept the focus.
+    void TurnPage(int step);
+    // Saves, and shows in the status bar that it did.
+    bool SaveAndShow();
     // Enter in the first control of a pair moves the focus to the second.
     void AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain);
 
@@ -272,6 +278,9 @@ private:
     bool FPendingQueued = false;
     std::vector<std::uint8_t> FPendingImage;
     std::vector<std::uint8_t> FPendingSaved;
+    bool FPendingModified = false;
+    bool FPendingShown = false;
+    QString FSavedAt;  // the time of the last save of this load
 };
 
 // The one window of the program, for the save model's page operations.

@@ -4,6 +4,7 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
+#include "kit/TFocus.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
@@ -216,7 +217,7 @@ void TForm1::GroupBox4Exit()
         return;
     TMessageService::Show(LeftOverFull, TMessageService::Type::Information, TMessageService::Ok);
     if (GroupBox4->isVisible()) {
-        FirstShareField(*this)->setFocus(Qt::OtherFocusReason);
+        TFocus::Enter(FirstShareField(*this));
         return;
     }
     // The player is changing pages. The page cannot be changed back while it
@@ -225,7 +226,7 @@ void TForm1::GroupBox4Exit()
     PageControl1->setFocus(Qt::OtherFocusReason);
     QTimer::singleShot(0, this, [this] {
         PageControl1->setCurrentWidget(TabSheet2);
-        FirstShareField(*this)->setFocus(Qt::OtherFocusReason);
+        TFocus::Enter(FirstShareField(*this));
     });
 }
 

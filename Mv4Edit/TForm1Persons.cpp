@@ -4,6 +4,7 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
+#include "kit/TFocus.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
@@ -116,7 +117,7 @@ void TForm1::PersonsGridEnter()
 
 void TForm1::PersonsGridDblClick()
 {
-    PersonsConSpinEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(PersonsConSpinEdit);
 }
 
 void TForm1::GroupBox1Exit()
@@ -127,17 +128,17 @@ void TForm1::GroupBox1Exit()
 void TForm1::BitBtn1Click()
 {
     FDataCtrl->ShowPerson();
-    PersonsConSpinEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(PersonsConSpinEdit);
 }
 
 void TForm1::BitBtn2Click()
 {
     FDataCtrl->SetPersonsMax();
-    PersonsConSpinEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(PersonsConSpinEdit);
 }
 
 void TForm1::EmployBtnClick()
 {
     FDataCtrl->ToggleEmploy();
-    PersonsConSpinEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(PersonsConSpinEdit);
 }

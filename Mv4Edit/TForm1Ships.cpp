@@ -4,7 +4,9 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
+#include "kit/TFocus.h"
 #include "kit/TByteEdit.h"
+#include "kit/TComboBox.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TStringGrid.h"
 #include "model/SaveLayout.h"
@@ -38,14 +40,9 @@ constexpr RoomRow RoomRows[] = {{36, 3, 7}, {52, 10, 7}, {68, 17, 7}, {84, 24, 6
 constexpr int TopRoomRow = 20;
 constexpr int TopRoomLabels[] = {0, 30, 1, 2};
 
-// An editable combo box whose text is the player's own: no completion
-// rewrites what is typed, and Enter never adds the text to the list.
 QComboBox* MakeCombo(QWidget* parent, const char* name, int left, int top, int width)
 {
-    QComboBox* box = Make<QComboBox>(parent, name, left, top, width, 21);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
+    QComboBox* box = Make<TComboBox>(parent, name, left, top, width, 21);
     box->setMaxVisibleItems(16);
     return box;
 }
@@ -164,7 +161,7 @@ void TForm1::ShipGridClick()
 
 void TForm1::ShipGridDblClick()
 {
-    ShipTypeEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(ShipTypeEdit);
 }
 
 void TForm1::GroupBox5Exit()
@@ -176,7 +173,7 @@ void TForm1::GroupBox5Exit()
 void TForm1::Button1Click()
 {
     FDataCtrl->ShowShip();
-    ShipTypeEdit->setFocus(Qt::OtherFocusReason);
+    TFocus::Enter(ShipTypeEdit);
 }
 
 // The fore sail and the ram exclude each other: the box checked last stays.

@@ -13,6 +13,7 @@
 int main(int argc, char* argv[])
 {
     TApplication app(argc, argv);
+    TApplication::InstallKoreanTranslation();
     TMessageBox::Install();
     try {
         if (!Cp949::IsAvailable()) {

@@ -2,7 +2,10 @@
 
 #include "kit/TMessageService.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QThread>
+#include <QTranslator>
 
 #include <new>
 #include <stdexcept>
@@ -41,6 +44,21 @@ bool TApplication::Terminated()
 void TApplication::CancelTerminate()
 {
     TerminateRequested = false;
+}
+
+bool TApplication::InstallKoreanTranslation()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    auto* qtTexts = new QTranslator(app);
+    if (!qtTexts->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
+                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete qtTexts;
+        return false;
+    }
+    QCoreApplication::installTranslator(qtTexts);
+    return true;
 }
 
 void TApplication::ShowException(std::exception_ptr error)

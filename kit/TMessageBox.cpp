@@ -11,15 +11,18 @@ struct ButtonSpec {
     TMessageService::Button Button;
     QMessageBox::StandardButton Standard;
     const char* Text;
+    const char* QtText;  // Qt's own text for the button, as it is translated
 };
 
 const ButtonSpec Specs[] = {
-    {TMessageService::Yes, QMessageBox::Yes, "예"},
-    {TMessageService::No, QMessageBox::No, "아니오"},
-    {TMessageService::Ok, QMessageBox::Ok, "확인"},
-    {TMessageService::Cancel, QMessageBox::Cancel, "취소"},
+    {TMessageService::Yes, QMessageBox::Yes, "예", "&Yes"},
+    {TMessageService::No, QMessageBox::No, "아니오", "&No"},
+    {TMessageService::Ok, QMessageBox::Ok, "확인", "OK"},
+    {TMessageService::Cancel, QMessageBox::Cancel, "취소", "Cancel"},
 };
-// The box's own button that opens its details area speaks Korean too.
+// The box's own button that opens its details area speaks Korean too, and
+// the standard buttons keep the program's texts should Qt ever name them
+// anew (it does on every change of the installed translations).
 class TDetailButtonTexts : public QTranslator
 {
 public:
@@ -30,6 +33,13 @@ public:
     {
         Q_UNUSED(disambiguation);
         Q_UNUSED(n);
+        if (qstrcmp(context, "QPlatformTheme") == 0) {
+            for (const ButtonSpec& spec : Specs) {
+                if (qstrcmp(sourceText, spec.QtText) == 0)
+                    return QString::fromUtf8(spec.Text);
+            }
+            return QString();
+        }
         if (qstrcmp(context, "QMessageBox") != 0)
             return QString();
         if (qstrcmp(sourceText, "Show Details...") == 0)
@@ -60,6 +70,7 @@ TMessageService::Button TMessageBox::Run(const QString& text, TMessageService::T
     box.setWindowModality(Qt::ApplicationModal);
     const QString detail = TMessageService::Detail();
     if (!detail.isEmpty()) {
+        // Only a program that runs boxes without Install() gets here first.
         InstallDetailButtonTexts();
         box.setDetailedText(detail);
     }
@@ -84,5 +95,6 @@ TMessageService::Button TMessageBox::Run(const QString& text, TMessageService::T
 
 void TMessageBox::Install()
 {
+    InstallDetailButtonTexts();
     TMessageService::SetHandler(&TMessageBox::Run);
 }

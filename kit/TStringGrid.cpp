@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -71,11 +72,89 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
+
+    // The index column is drawn a second time by a view of its own that
+    // shows nothing else and lies over the grid's left edge, so the other
+    // columns scroll under it. It takes no input: presses reach the grid
+    // below, in the same row.
+    FIndexColumn = new QTableView(this);
+    FIndexColumn->setObjectName(QStringLiteral("IndexColumn"));
+    FIndexColumn->setModel(model());
+    FIndexColumn->setSelectionModel(selectionModel());
+    FIndexColumn->setItemDelegate(new TGridDelegate(FIndexColumn));
+    FIndexColumn->setFocusPolicy(Qt::NoFocus);
+    FIndexColumn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FIndexColumn->setFrameShape(QFrame::NoFrame);
+    FIndexColumn->setShowGrid(false);
+    FIndexColumn->setWordWrap(false);
+    FIndexColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FIndexColumn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FIndexColumn->setVerticalScrollMode(verticalScrollMode());
+    FIndexColumn->verticalHeader()->hide();
+    FIndexColumn->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    FIndexColumn->horizontalHeader()->setSectionsClickable(false);
+    FIndexColumn->horizontalHeader()->setHighlightSections(false);
+    FIndexColumn->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    viewport()->stackUnder(FIndexColumn);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, FIndexColumn->verticalScrollBar(),
+            &QScrollBar::setValue);
     SetDefaultRowHeight(DefaultRowHeight);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col == 0)
+            FIndexColumn->setColumnWidth(0, width);
+        PlaceIndexColumn();
+    });
     // QTableWidget::clear() resets the model, which drops the current row.
-    // Connected after the selection model's own reset, so it runs last.
+    // Connected after the selection model's own reset, and the index
+    // column's, so it runs last.
     connect(model(), &QAbstractItemModel::modelReset, &FModelWatch, [this] { KeepCurrentRow(); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::PlaceIndexColumn);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::PlaceIndexColumn);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::PlaceIndexColumn);
     SetColCount(1);
+}
+
+TStringGrid::~TStringGrid()
+{
+    // Before the model and the selection it shares are torn down.
+    delete FIndexColumn;
+}
+
+void TStringGrid::PlaceIndexColumn()
+{
+    if (!FIndexColumn)
+        return;
+    for (int col = 1; col < columnCount(); ++col)
+        FIndexColumn->setColumnHidden(col, true);
+    FIndexColumn->setColumnHidden(0, false);
+    FIndexColumn->setColumnWidth(0, columnWidth(0));
+    FIndexColumn->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+    const int top = frameWidth();
+    FIndexColumn->setGeometry(left, top, columnWidth(0),
+                              viewport()->height() + horizontalHeader()->height());
+    FIndexColumn->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableWidget::resizeEvent(event);
+    PlaceIndexColumn();
+}
+
+void TStringGrid::updateGeometries()
+{
+    QTableWidget::updateGeometries();
+    PlaceIndexColumn();
+}
+
+void TStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // A row is picked whole: bringing it into view moves the rows only.
+    QScrollBar* sideways = horizontalScrollBar();
+    const int kept = sideways->value();
+    QTableWidget::scrollTo(index, hint);
+    sideways->setValue(kept);
 }
 
 void TStringGrid::SetColCount(int count)
@@ -171,8 +250,10 @@ void TStringGrid::SetColWidth(int col, int width)
 void TStringGrid::SetDefaultRowHeight(int height)
 {
     // The header's own minimum follows the font and would overrule small rows.
-    verticalHeader()->setMinimumSectionSize(qMin(height, verticalHeader()->minimumSectionSize()));
-    verticalHeader()->setDefaultSectionSize(height);
+    for (QHeaderView* rows : {verticalHeader(), FIndexColumn->verticalHeader()}) {
+        rows->setMinimumSectionSize(qMin(height, rows->minimumSectionSize()));
+        rows->setDefaultSectionSize(height);
+    }
 }
 
 QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index,

@@ -8,6 +8,9 @@
 //
 // Only a left-button press picks a row; dragging with the button held does
 // not move it, and typing text does not search the rows. Tab leaves the grid.
+// Moving the current row never scrolls the grid sideways, and the index
+// column stays at the left edge while the other columns scroll under it, as
+// the header row stays at the top.
 // Enter and Return are left to the grid's parents (event filters on the grid
 // see them first, as every key).
 
@@ -18,6 +21,7 @@ class TStringGrid : public QTableWidget
     Q_OBJECT
 public:
     explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
 
     // Never fewer than 1: the index column always exists.
     void SetColCount(int count);
@@ -40,6 +44,9 @@ public:
     void SetColWidth(int col, int width);
     void SetDefaultRowHeight(int height);
 
+    // Brings the row of index into view; never scrolls sideways.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     void Click();
     // After the Click() of the press; Row() is the double-clicked row.
@@ -56,6 +63,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -68,6 +77,10 @@ private:
     bool IsColumn(int col) const;
     // Puts the current row back inside the rows and selects it, without Click().
     void KeepCurrentRow();
+    // The index column's own view, laid over the left edge of the grid.
+    void PlaceIndexColumn();
+
+    QTableView* FIndexColumn = nullptr;
 
     // The focus left only because the window went inactive or a popup opened.
     bool FFocusParked = false;

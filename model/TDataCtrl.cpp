@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -180,6 +181,22 @@ bool TDataCtrl::PutRecord(std::uint8_t* table, int index, int count, const R& re
     FModified = true;
     return true;
 }
+
+template <class R>
+void TDataCtrl::WriteUnmarked(std::uint8_t* stored, const R& record)
+{
+    std::uint8_t before[R::Size];
+    std::memcpy(before, stored, R::Size);
+    record.WriteTo(stored);
+    const std::size_t offset = static_cast<std::size_t>(stored - FImage.data());
+    if (offset + R::Size > FSaved.size())
+        return;
+    for (std::size_t i = 0; i < R::Size; ++i) {
+        if (stored[i] != before[i])
+            FSaved[offset + i] = stored[i];
+    }
+}
+template void TDataCtrl::WriteUnmarked(std::uint8_t*, const CityRecord&);
 
 PersonRecord TDataCtrl::Person(int index) const { return ReadRecord<PersonRecord>(FPersons, index, Layout::PersonCount); }
 bool TDataCtrl::PutPerson(int index, const PersonRecord& record)

@@ -156,6 +156,11 @@ public:
     TDataCtrl& operator=(const TDataCtrl&) = delete;
 
 private:
+    // Writes record over its bytes at stored as a showing does: without
+    // marking the save modified, and into FSaved as well for each byte it
+    // changes, so that the write is not listed as the player's change.
+    template <class R>
+    void WriteUnmarked(std::uint8_t* stored, const R& record);
     QString FieldValueText(const TSaveFields::Field& field, const std::uint8_t* p) const;
     QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved) const;
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);

@@ -123,8 +123,10 @@ void TDataCtrl::ShowCity()
     f.CityTradeValueSpinEdit->SetValue(record.CommerceFund());
     ShowOccupation(record);
     // An empty slot's share means nothing to the game; clearing it is no
-    // edit of the player's, so the save is not marked changed.
-    record.WriteTo(stored);
+    // edit of the player's, so the save is not marked changed, and the bytes
+    // it clears join the file's bytes the pending changes are counted
+    // against. The next save still writes them.
+    WriteUnmarked(stored, record);
     FCityWork = record;
 }
 

@@ -10,6 +10,7 @@
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,10 @@ void TDataCtrl::ShowPlayer()
     f.GoldSpinEdit->SetValue(Gold());
     f.PlayerLevelSpinEdit->SetValue(Level());
     f.FileNameBtn->setText(QFileInfo(FFileName).fileName());
+    // A name too long for the button is cut: the whole path is then its tooltip.
+    f.FileNameBtn->setToolTip(f.FileNameBtn->sizeHint().width() > f.FileNameBtn->width()
+                                  ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
+                                  : QString());
     f.PlayerFirstNameEdit->SetText(Cp949::Decode(NamePart(0)));
     f.PlayerLastNameEdit->SetText(Cp949::Decode(NamePart(1)));
     f.PlayerFamilyNameEdit->SetText(Cp949::Decode(NamePart(2)));

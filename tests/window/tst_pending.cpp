@@ -24,8 +24,6 @@ namespace {
 
 const QString CloseQuestion = QStringLiteral("변경된 데이터를 저장하고 종료하시겟습니까?.");
 const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
-// What the first city shown writes at once: the share of its empty slot.
-const QString ZeroedShare = QStringLiteral("도시 0 (런던) 점유율2: 30 → 0");
 const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전부 회수 했습니다.");
 constexpr int Rapier = 24;  // "칠흑색 레이피아"
 
@@ -94,16 +92,28 @@ class TstPending : public QObject
     Q_OBJECT
 
 private slots:
-    void aLoadShowsWhatShowingTheFirstRecordsChanged()
+    void whatShowingWritesIsNoPendingChange()
     {
         TFormRunner runner(Save());
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
-        // The share is zeroed in the image without marking it modified, and
-        // still the save would write it.
+        // Showing the first city zeroed its empty slot's share in the image,
+        // without marking it modified: closing would not ask, and the status
+        // bar says nothing either.
         QVERIFY(!runner.Data().FModified);
+        QCOMPARE(Status(f), QString());
+        QCOMPARE(TooltipLines(f), QStringList());
+        QCOMPARE(runner.Data().PendingChanges(), QStringList());
+        const std::size_t share =
+            Layout::CityTableOffset + Layout::City::Slots + Layout::City::SlotSize + Layout::City::SlotShare;
+        QCOMPARE(int(runner.Data().FImage[share]), 0);
+        // The next save still writes it, with the player's change.
+        TFormRunner::TypeInto(f.GoldSpinEdit, "42");
+        TFormRunner::Click(f.PersonsGrid);
         QCOMPARE(Status(f), QStringLiteral("변경 1건"));
-        QCOMPARE(TooltipLines(f), QStringList{ZeroedShare});
+        QCOMPARE(TooltipLines(f), QStringList{"세력 2 (한 상회) 보유금: 5000 → 42"});
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(int(std::uint8_t(runner.FileBytes()[int(share)])), 0);
         // The status bar keeps its place along the bottom edge.
         QCOMPARE(f.StatusBar1->geometry(), QRect(0, 448, 503, 25));
         QCOMPARE(f.PendingLabel->parentWidget(), f.StatusBar1);
@@ -112,7 +122,7 @@ private slots:
     void everyPageEditIsListedAtOnce_data()
     {
         QTest::addColumn<int>("edit");
-        QTest::addColumn<QStringList>("lines");  // besides the zeroed share
+        QTest::addColumn<QStringList>("lines");
         QTest::newRow("gold, on leaving the protagonist panel")
             << int(Gold) << QStringList{"세력 2 (한 상회) 보유금: 5000 → 42"};
         QTest::newRow("an attribute, on leaving its box")
@@ -122,10 +132,10 @@ private slots:
             << int(Dismiss)
             << QStringList{"아이템 24 (칠흑색 레이피아) 상태: 0 → 4", "인물 14 (인물 14) 소속: 한 상회 → 무소속",
                            "인물 14 (인물 14) 무기: 칠흑색 레이피아 → 없음"};
-        const QString otherShare = QStringLiteral("도시 1 (브리스틀) 점유율3: 25 → 0");
-        QTest::newRow("an empty slot's share, on showing its city") << int(ShowCity) << QStringList{otherShare};
+        // Showing a city zeroes its empty slots' shares, which is no change of the player's.
+        QTest::newRow("an empty slot's share, on showing its city") << int(ShowCity) << QStringList();
         QTest::newRow("a city's fund, on leaving its panel")
-            << int(CityFund) << QStringList{"도시 0 (런던) 상업 예비비: 2000 → 777", otherShare};
+            << int(CityFund) << QStringList{"도시 0 (런던) 상업 예비비: 2000 → 777"};
         QTest::newRow("an item's state") << int(ItemState) << QStringList{"아이템 5 (아이템 5) 상태: 0 → 1"};
         QTest::newRow("a hold, before the ship is stored")
             << int(HoldAtOnce) << QStringList{"함선 0 (바다) 선창1 방: 추가1 → 물자"};
@@ -187,12 +197,12 @@ private slots:
         }
         QCOMPARE(answers.Texts(), QStringList());
         QStringList expected = lines;
-        expected << ZeroedShare;
         QStringList shown = TooltipLines(f);
         std::sort(expected.begin(), expected.end());
         std::sort(shown.begin(), shown.end());
         QCOMPARE(shown, expected);
-        QCOMPARE(Status(f), QStringLiteral("변경 %1건").arg(expected.size()));
+        QCOMPARE(Status(f), expected.isEmpty() ? QString() : QStringLiteral("변경 %1건").arg(expected.size()));
+        QCOMPARE(runner.Data().FModified, !expected.isEmpty());
     }
 
     void aSaveEmptiesTheList()
@@ -202,7 +212,7 @@ private slots:
         TForm1& f = runner.Form();
         TFormRunner::TypeInto(f.GoldSpinEdit, "42");
         TFormRunner::Click(f.SaveBtn);
-        QCOMPARE(Status(f), QString());
+        QVERIFY2(Status(f).startsWith(QStringLiteral("저장했습니다 (")), qPrintable(Status(f)));
         QCOMPARE(TooltipLines(f), QStringList());
         QCOMPARE(runner.Data().PendingChanges(), QStringList());
         // And it comes back with the next change.
@@ -225,7 +235,7 @@ private slots:
         QCOMPARE(answers.Texts(), QStringList());
         QCOMPARE(runner.FileBytes(), before);
         QCOMPARE(runner.Data().PendingChanges(), QStringList());
-        QCOMPARE(Status(f), QString());
+        QVERIFY(Status(f).startsWith(QStringLiteral("저장했습니다 (")));
         // The save still kept the file beside itself.
         QCOMPARE(ReadFileBytes(runner.Path() + ".bak"), before);
     }
@@ -236,7 +246,7 @@ private slots:
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         TFormRunner::TypeInto(f.GoldSpinEdit, "42");
-        const QStringList pending{"도시 0 (런던) 점유율2: 30 → 0", "세력 2 (한 상회) 보유금: 5000 → 42"};
+        const QStringList pending{"세력 2 (한 상회) 보유금: 5000 → 42"};
 
         TScriptedAnswerer answers({TMessageService::Cancel, TMessageService::Cancel});
         TFormRunner::Click(f.CloseBtn);
@@ -246,7 +256,7 @@ private slots:
         QCOMPARE(answers.Texts(), (QStringList{CloseQuestion, DiscardQuestion}));
         QCOMPARE(answers.Messages()[0].Detail, pending.join('\n'));
         QCOMPARE(answers.Messages()[1].Detail, pending.join('\n'));
-        QCOMPARE(Status(f), QStringLiteral("변경 2건"));
+        QCOMPARE(Status(f), QStringLiteral("변경 1건"));
     }
 
     void theRealBoxOffersTheListAsItsDetails()
