@@ -12,6 +12,12 @@
 
 int main(int argc, char* argv[])
 {
+#ifdef Q_OS_UNIX
+    // Dates (the open dialog's list) in Korean, as every other text, unless
+    // the user set every category of the locale at once.
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "ko_KR.UTF-8");
+#endif
     TApplication app(argc, argv);
     TApplication::InstallKoreanTranslation();
     TMessageBox::Install();

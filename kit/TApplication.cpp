@@ -12,7 +12,38 @@
 
 namespace {
 bool TerminateRequested = false;
-}
+
+// Texts Qt's Korean translation leaves in English (the types of the file
+// dialog's list).
+class TQtTextGaps : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        struct Text {
+            const char* Context;
+            const char* Source;
+            const char* Korean;
+        };
+        static const Text texts[] = {
+            {"QAbstractFileIconProvider", "Folder", "폴더"},
+            {"QAbstractFileIconProvider", "File Folder", "파일 폴더"},
+            {"QAbstractFileIconProvider", "File", "파일"},
+            {"QAbstractFileIconProvider", "Drive", "드라이브"},
+        };
+        for (const Text& text : texts) {
+            if (qstrcmp(context, text.Context) == 0 && qstrcmp(sourceText, text.Source) == 0)
+                return QString::fromUtf8(text.Korean);
+        }
+        return QString();
+    }
+};
+}  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -51,14 +82,19 @@ bool TApplication::InstallKoreanTranslation()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
+    // Texts Qt takes from the locale (the kinds of files in the open dialog).
+    const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
+    QLocale::setDefault(korean);
     auto* qtTexts = new QTranslator(app);
-    if (!qtTexts->load(QLocale(QLocale::Korean, QLocale::SouthKorea), QStringLiteral("qtbase"),
-                       QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    const bool found = qtTexts->load(korean, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (found)
+        QCoreApplication::installTranslator(qtTexts);
+    else
         delete qtTexts;
-        return false;
-    }
-    QCoreApplication::installTranslator(qtTexts);
-    return true;
+    // Installed last, so it is asked first.
+    QCoreApplication::installTranslator(new TQtTextGaps(app));
+    return found;
 }
 
 void TApplication::ShowException(std::exception_ptr error)

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <utility>
 
@@ -27,6 +29,16 @@ void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter)
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // The list's columns as wide as their texts (Korean headings, dates in
+    // the user's format), the name taking what is left.
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = list->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::ResizeToContents);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+    }
+    // Room for the names beside them.
+    dialog.resize(qMax(dialog.width(), 760), qMax(dialog.height(), 460));
 }
 
 QString TFilePicker::Open(QWidget* parent, const QString& filter)

@@ -99,6 +99,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, FIndexColumn->verticalScrollBar(),
             &QScrollBar::setValue);
     SetDefaultRowHeight(DefaultRowHeight);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TStringGrid::PlaceIndexColumn);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
         if (col == 0)
             FIndexColumn->setColumnWidth(0, width);
@@ -133,6 +134,8 @@ void TStringGrid::PlaceIndexColumn()
     const int top = frameWidth();
     FIndexColumn->setGeometry(left, top, columnWidth(0),
                               viewport()->height() + horizontalHeader()->height());
+    // Unscrolled, the grid's own index column is where this one would be.
+    FIndexColumn->setVisible(horizontalScrollBar()->value() > 0);
     FIndexColumn->verticalScrollBar()->setValue(verticalScrollBar()->value());
 }
 
