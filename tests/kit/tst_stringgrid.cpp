@@ -2,6 +2,7 @@
 
 #include <QtTest>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -156,6 +157,9 @@ private slots:
     void focusEnterAndTab();
     void noEnterWhenWindowComesBack();
     void handlersRefillingRows();
+    void rowMovesNeverScrollSideways_data();
+    void rowMovesNeverScrollSideways();
+    void indexColumnStaysWhenScrolledSideways();
 };
 
 void TstTStringGrid::freshGrid()
@@ -629,6 +633,85 @@ void TstTStringGrid::handlersRefillingRows()
     QCOMPARE(grid.RowCount(), 31);
     QCOMPARE(grid.Cell(1, 30), QStringLiteral("다시 30"));
     QCOMPARE(SelectedRows(grid), QList<int>{grid.Row()});
+}
+
+// A list wider than its grid, as the ships, cities and items are.
+struct TNarrowPage : TPage
+{
+    TNarrowPage() : TPage(40)
+    {
+        Grid->SetColWidth(0, 26);
+        Grid->SetColWidth(1, 200);
+        Grid->SetColWidth(2, 200);
+        Window.resize(240, 300);
+    }
+};
+
+void TstTStringGrid::rowMovesNeverScrollSideways_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a click on a cut cell of the last row") << "click";
+    QTest::newRow("keys down to the last row") << "keys";
+    QTest::newRow("End") << "end";
+}
+
+void TstTStringGrid::rowMovesNeverScrollSideways()
+{
+    QFETCH(QString, how);
+    TNarrowPage page;
+    TStringGrid& grid = *page.Grid;
+    QVERIFY(page.Show());
+    QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+    grid.setFocus();
+    if (how == "click") {
+        grid.scrollToBottom();
+        const QRect cell = grid.visualRect(grid.model()->index(39, 1));
+        QVERIFY(cell.right() > grid.viewport()->width());
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(grid.viewport()->width() - 5, cell.center().y()));
+    } else if (how == "keys") {
+        for (int i = 0; i < 45; ++i)
+            QTest::keyClick(&grid, Qt::Key_Down);
+    } else {
+        QTest::keyClick(&grid, Qt::Key_End);
+    }
+    QCOMPARE(grid.Row(), 40);
+    QCOMPARE(grid.horizontalScrollBar()->value(), 0);
+    // The row came into view.
+    QVERIFY(grid.viewport()->rect().contains(grid.visualRect(grid.model()->index(39, 0)).center()));
+}
+
+void TstTStringGrid::indexColumnStaysWhenScrolledSideways()
+{
+    TNarrowPage page;
+    TStringGrid& grid = *page.Grid;
+    QVERIFY(page.Show());
+    grid.SetRow(40);
+    auto* index = grid.findChild<QTableView*>(QStringLiteral("IndexColumn"));
+    QVERIFY(index);
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    QVERIFY(grid.columnViewportPosition(0) < 0);
+    // Laid over the grid's left edge, as wide as the index column, with the
+    // header and the current row in step with the grid's.
+    QVERIFY(index->isVisible());
+    QCOMPARE(index->geometry().left(), grid.viewport()->geometry().left());
+    QCOMPARE(index->geometry().top(), grid.horizontalHeader()->geometry().top());
+    QCOMPARE(index->width(), grid.columnWidth(0));
+    QCOMPARE(index->horizontalHeader()->height(), grid.horizontalHeader()->height());
+    QCOMPARE(index->verticalScrollBar()->value(), grid.verticalScrollBar()->value());
+    const QRect row = index->visualRect(index->model()->index(39, 0));
+    QCOMPARE(row.top(), grid.visualRect(grid.model()->index(39, 1)).top());
+    QVERIFY(index->viewport()->rect().contains(row.center()));
+    // A press on it picks the row beneath, as a press on the grid does.
+    TClickLog log(grid);
+    QWidget* under = grid.childAt(index->geometry().topLeft() + QPoint(5, index->horizontalHeader()->height() + 5));
+    QCOMPARE(under, grid.viewport());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      QPoint(5, grid.visualRect(grid.model()->index(38, 1)).center().y()));
+    QCOMPARE(grid.Row(), 39);
+    QCOMPARE(log.Entries, QStringList{QStringLiteral("C39")});
+    // Back at the left, the grid's own index column shows.
+    grid.horizontalScrollBar()->setValue(0);
+    QVERIFY(!index->isVisible());
 }
 
 QTEST_MAIN(TstTStringGrid)

@@ -14,7 +14,11 @@
 #include "model/SaveLayout.h"
 #include "model/TDataCtrl.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -50,6 +54,24 @@ QByteArray Padded(const QString& text, std::size_t width)
     QByteArray bytes = Cp949::Encode(text);
     bytes.append(QByteArray(static_cast<qsizetype>(width) - bytes.size(), '\0'));
     return bytes;
+}
+
+QString ShownText(QWidget* field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->text();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        return spin->text();
+    return QString();
+}
+
+QString SelectedText(QWidget* field)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        return edit->selectedText();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field))
+        return spin->findChild<QLineEdit*>()->selectedText();
+    return QString();
 }
 
 std::int32_t GoldIn(const QByteArray& image, int protagonist)
@@ -331,6 +353,61 @@ private slots:
         TFormRunner::Click(source);
         TFormRunner::PressEnter(source);
         QVERIFY(TFormRunner::HasFocus(target));
+        // Entered by the program, the field offers its whole text for replacing.
+        QVERIFY(!SelectedText(target).isEmpty());
+        QCOMPARE(SelectedText(target), ShownText(target));
+    }
+
+    void PageTabsTakeTheFocus_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("page");
+        QTest::newRow("a click on a tab") << "click" << 1;
+        QTest::newRow("Ctrl+Tab") << "ctrl+tab" << 1;
+        QTest::newRow("Ctrl+Shift+Tab") << "ctrl+shift+tab" << 4;
+    }
+
+    void PageTabsTakeTheFocus()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, page);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::TypeInto(f.GoldSpinEdit, "777");
+        QTabBar* tabs = f.PageControl1->tabBar();
+        if (how == "click")
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+        else if (how == "ctrl+tab")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        else
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(f.PageControl1->currentIndex(), page);
+        QVERIFY(tabs->hasFocus());
+        // The protagonist panel was left: its gold is stored at once.
+        QCOMPARE(runner.Data().Gold(), 777);
+        QVERIFY(runner.Data().FModified);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.PendingLabel->text(), QStringLiteral("변경 1건"));
+    }
+
+    void FileNameButtonOffersTheWholePathWhenCut_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("a save's usual name") << "Savedat1.KRV" << false;
+        QTest::newRow("a name too long for the button") << "Savedat1 - 지난주 항해 중간에 남겨둔 세이브.KRV" << true;
+    }
+
+    void FileNameButtonOffersTheWholePathWhenCut()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, cut);
+        TFormRunner runner(Hero(), fileName);
+        QVERIFY(runner.Start());
+        QCOMPARE(runner.Form().FileNameBtn->text(), fileName);
+        QCOMPARE(runner.Form().FileNameBtn->toolTip(),
+                 cut ? QDir::toNativeSeparators(QFileInfo(runner.Path()).absoluteFilePath()) : QString());
     }
 
     // ---- Saving, loading, the filter ----------------------------------------------

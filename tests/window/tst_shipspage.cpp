@@ -216,6 +216,28 @@ private slots:
         QCOMPARE(f.ShipTypeEdit->currentText(), QStringLiteral("알수없음"));
     }
 
+    void DropDownsOpenOnTheEntryShown()
+    {
+        ShipRecord ship = MakeShip(QStringLiteral("배"));
+        ship.SetType(21);
+        ship.SetGun(3);
+        ship.SetForeSail(11);
+        TFormRunner runner(OneShip(ship));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        for (QComboBox* box : {f.ShipTypeEdit, f.GunTypeEdit, f.SailBox1}) {
+            const QString shown = box->currentText();
+            const int entry = box->findText(shown);
+            QVERIFY2(entry > 0, qPrintable(box->objectName()));
+            box->showPopup();
+            QCOMPARE(box->view()->currentIndex().row(), entry);
+            box->hidePopup();
+            // Opening the list changed nothing the player sees.
+            QCOMPARE(box->currentText(), shown);
+        }
+        QVERIFY(!runner.Data().FModified);
+    }
+
     void CaptainAndFigureheadShownByName_data()
     {
         QTest::addColumn<int>("captain");
