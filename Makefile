@@ -34,9 +34,15 @@ asan: setup
 package: build
 	./scripts/package-debian.sh
 
-# The README's picture of the window on the demo save, taken under Xvfb.
+# The README's pictures of the window on the demo save (docs/screenshots/),
+# taken under Xvfb with a window manager.
 screenshot: build
-	./scripts/screenshot.sh docs/screenshot.png
+	./scripts/screenshot.sh
+
+# The window's tests on a real display: Xvfb with a window manager.
+.PHONY: test-display
+test-display: build
+	./scripts/test-display.sh
 
 # Start-up and page operations beside the toolkit's floor (bench/run.sh).
 .PHONY: bench

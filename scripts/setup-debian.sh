@@ -2,13 +2,17 @@
 # Installs the Debian packages the build and the tests need, and only those
 # that are missing. The package index is refreshed only when something is
 # actually missing, so a ready machine is never touched.
-# `setup-debian.sh fuzz` adds clang and its fuzzer runtime for the fuzz targets.
+# `setup-debian.sh fuzz` adds clang and its fuzzer runtime for the fuzz targets;
+# `setup-debian.sh display` a virtual X server with a window manager, for the
+# tests and pictures of the window on a real display.
 set -eu
 
-PACKAGES="cmake ninja-build g++ make qt6-base-dev fontconfig"
-if [ "${1:-}" = "fuzz" ]; then
-    PACKAGES="$PACKAGES clang libclang-rt-dev"
-fi
+# qt6-translations-l10n: Qt's own texts (the open dialog, the edits' menus) in Korean.
+PACKAGES="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n fontconfig"
+case "${1:-}" in
+fuzz) PACKAGES="$PACKAGES clang libclang-rt-dev" ;;
+display) PACKAGES="$PACKAGES xvfb xauth openbox x11-utils" ;;
+esac
 
 missing=""
 for p in $PACKAGES; do
