@@ -19,6 +19,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QToolTip>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
@@ -389,6 +390,14 @@ private slots:
         QVERIFY(runner.Data().FModified);
         QCoreApplication::processEvents();
         QCOMPARE(f.PendingLabel->text(), QStringLiteral("변경 1건"));
+    }
+
+    void TooltipsUseTheWindowsFace()
+    {
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        // Hangul, digits and arrows of the pending list from one font.
+        QCOMPARE(QToolTip::font().families(), runner.Form().font().families());
     }
 
     void FileNameButtonOffersTheWholePathWhenCut_data()
