@@ -117,6 +117,7 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     FInputWatcher = new TInputWatcher(this, [this] { SchedulePendingRefresh(); });
     qApp->installEventFilter(FInputWatcher);
     ConnectHandlers();
+    InstallHistoryKeys();
     PageControl1->setCurrentIndex(0);
 
     FormCreate(startFile);
@@ -434,6 +435,9 @@ void TForm1::SchedulePendingRefresh()
     FPendingQueued = true;
     QTimer::singleShot(0, this, [this] {
         FPendingQueued = false;
+        // What the input's handlers changed is one step.
+        if (FDataCtrl)
+            FDataCtrl->CommitStep();
         RefreshPending();
     });
 }
@@ -443,13 +447,16 @@ void TForm1::RefreshPending()
     if (!FDataCtrl)
         return;
     const TDataCtrl& data = *FDataCtrl;
+    const TEditHistory& history = data.History();
+    const std::size_t historyState = history.Position() * 100003 + history.Count();
     if (FPendingShown && data.FImage == FPendingImage && data.FSaved == FPendingSaved
-        && data.FModified == FPendingModified)
+        && data.FModified == FPendingModified && historyState == FPendingHistory)
         return;
     FPendingShown = true;
     FPendingImage = data.FImage;
     FPendingSaved = data.FSaved;
     FPendingModified = data.FModified;
+    FPendingHistory = historyState;
     // The count shows exactly while closing would ask, and counts what a
     // save would change.
     const QStringList changes = data.FModified ? data.PendingChanges() : QStringList();
@@ -457,9 +464,17 @@ void TForm1::RefreshPending()
         PendingLabel->setText(QStringLiteral("변경 %1건").arg(changes.size()));
     else if (!FSavedAt.isEmpty())
         PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
+    else if (history.Count() > 0)
+        PendingLabel->setText(QStringLiteral("변경 0건"));  // undone back to the file
     else
         PendingLabel->clear();
-    const QString tooltip = TDataCtrl::PendingTooltip(changes);
+    QString tooltip = TDataCtrl::PendingTooltip(changes);
+    // And the step Ctrl+Z would take back.
+    if (const TEditHistory::Step* step = history.NextUndo()) {
+        if (!tooltip.isEmpty())
+            tooltip += QStringLiteral("\n\n");
+        tooltip += QStringLiteral("되돌리기: ") + TDataCtrl::PendingTooltip(data.StepChanges(*step));
+    }
     StatusBar1->setToolTip(tooltip);
     PendingLabel->setToolTip(tooltip);
 }

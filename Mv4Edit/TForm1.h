@@ -238,6 +238,12 @@ public:
     void AppendCheck5Click();
     void AppendCheck6Click();
 
+    // Ctrl+Z and Ctrl+Y (or Ctrl+Shift+Z): the last step taken back, or the
+    // next one done again, with the pages shown anew and the step's field
+    // brought into view (TForm1Undo.cpp).
+    void UndoStep();
+    void RedoStep();
+
     // Commit on exit for the window's containers.
     TExitWatcher& Exits() { return *FExits; }
 
@@ -262,6 +268,9 @@ private:
     // Ctrl+Tab: the focus to the tabs (the containers left commit), then the
     // page step pages on, unless an exit kept the focus.
     void TurnPage(int step);
+    void InstallHistoryKeys();
+    void TakeHistoryStep(bool redo);
+    void BringIntoView(std::size_t offset);
     // Saves, and shows in the status bar that it did.
     bool SaveAndShow();
     // Enter in the first control of a pair moves the focus to the second.
@@ -279,6 +288,7 @@ private:
     std::vector<std::uint8_t> FPendingImage;
     std::vector<std::uint8_t> FPendingSaved;
     bool FPendingModified = false;
+    std::size_t FPendingHistory = 0;  // the history's position and length, as shown
     bool FPendingShown = false;
     QString FSavedAt;  // the time of the last save of this load
 };

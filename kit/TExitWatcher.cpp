@@ -124,6 +124,8 @@ bool TExitWatcher::RunExits(QWidget* from, QWidget* to)
     bool kept = true;
     for (const auto& handler : handlers) {
         handler();
+        if (FAfterEach)
+            FAfterEach();
         if (FWindow && FWindow->focusWidget() != to) {
             kept = false;
             break;

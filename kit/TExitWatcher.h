@@ -24,6 +24,9 @@ public:
     ~TExitWatcher() override;
 
     void Watch(QWidget* container, std::function<void()> onExit);
+    // Runs after every exit handler, whether or not it kept the focus (for a
+    // window that counts each commit as an action of its own).
+    void AfterEachExit(std::function<void()> hook) { FAfterEach = std::move(hook); }
 
     // Takes the focus out of every watched container, running their exits as
     // a move of the focus onto the window itself would. False when an exit
@@ -62,6 +65,7 @@ private:
     QPointer<QWidget> FWindow;
     std::vector<Enter> FEnters;  // waiting for the exits of the move under way
     std::vector<Exit> FExits;
+    std::function<void()> FAfterEach;
     QPointer<QWidget> FLastInside;  // the last control of the window with the focus
     bool FRunning = false;
     Qt::FocusReason FLastReason = Qt::OtherFocusReason;

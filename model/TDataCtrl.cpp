@@ -103,6 +103,9 @@ bool TDataCtrl::LoadFile(const QString& path)
 
     Adopt(std::move(candidate), path);
     FillPages();
+    // A new load starts an empty history, from the image as its pages show it.
+    FHistory.Clear();
+    FStepBase = FImage;
     return true;
 }
 
@@ -189,12 +192,56 @@ void TDataCtrl::WriteUnmarked(std::uint8_t* stored, const R& record)
     std::memcpy(before, stored, R::Size);
     record.WriteTo(stored);
     const std::size_t offset = static_cast<std::size_t>(stored - FImage.data());
-    if (offset + R::Size > FSaved.size())
-        return;
-    for (std::size_t i = 0; i < R::Size; ++i) {
-        if (stored[i] != before[i])
-            FSaved[offset + i] = stored[i];
+    for (std::vector<std::uint8_t>* base : {&FSaved, &FStepBase}) {
+        if (offset + R::Size > base->size())
+            continue;
+        for (std::size_t i = 0; i < R::Size; ++i) {
+            if (stored[i] != before[i])
+                (*base)[offset + i] = stored[i];
+        }
     }
+}
+
+bool TDataCtrl::CommitStep()
+{
+    if (!HasImage() || FImage == FStepBase)
+        return false;
+    FHistory.Record(FStepBase, FImage);
+    FStepBase = FImage;
+    return true;
+}
+
+const TEditHistory::Step* TDataCtrl::Undo()
+{
+    const TEditHistory::Step* step = FHistory.Undo(FImage);
+    FStepBase = FImage;
+    if (step)
+        FModified = FImage != FSaved;
+    return step;
+}
+
+const TEditHistory::Step* TDataCtrl::Redo()
+{
+    const TEditHistory::Step* step = FHistory.Redo(FImage);
+    FStepBase = FImage;
+    if (step)
+        FModified = FImage != FSaved;
+    return step;
+}
+
+void TDataCtrl::AbsorbShowing()
+{
+    FStepBase = FImage;
+    FModified = FImage != FSaved;
+}
+
+QStringList TDataCtrl::StepChanges(const TEditHistory::Step& step) const
+{
+    std::vector<std::uint8_t> after = FImage;
+    TEditHistory::PutAfter(step, after);
+    std::vector<std::uint8_t> before = after;
+    TEditHistory::PutBefore(step, before);
+    return ChangesBetween(before, after);
 }
 template void TDataCtrl::WriteUnmarked(std::uint8_t*, const CityRecord&);
 

@@ -4,6 +4,7 @@
 // it has unsaved changes, loads and saves it, and names what it stores.
 
 #include "model/Records.h"
+#include "model/TEditHistory.h"
 #include "model/TSaveFields.h"
 
 #include <QByteArray>
@@ -71,9 +72,14 @@ public:
     // Fits or clears the hold whose placeholder room is placeholder (21 for
     // hold 1, 22 for hold 2) on the ship of the current row, at once.
     void SetHoldRoom(int placeholder, bool checked);
+    // Shows every page anew from the image as it is now (after an undo or
+    // a redo): each list keeps its current record where it is still listed.
+    void ShowImage();
     // The record of a list grid's current row, read from its index column;
     // -1 when the cell holds no index (a list without records).
     static int CurrentRecord(const TStringGrid* grid);
+    // The data row listing record; -1 when it is not listed.
+    static int RowOfRecord(const TStringGrid* grid, int record);
     // Every listing starts here: two rows, the data row emptied, the current
     // row back at 1.
     static void StartListing(TStringGrid* grid);
@@ -116,8 +122,28 @@ public:
     // from the file as loaded or last saved ("인물 12 (이름) 체력: 50 → 200"),
     // and one per run of changed bytes that no field names, by offset.
     QStringList PendingChanges() const;
+    // The same list between any two images of this save.
+    QStringList ChangesBetween(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) const;
     // The first lines of changes, for a tooltip.
     static QString PendingTooltip(const QStringList& changes);
+
+    // ---- Undo and redo ---------------------------------------------------------
+    // Each action of the player that changed the image is one step. What
+    // changed since the last step (or the load) becomes a step; false when
+    // nothing did. Showings that write without marking the save modified
+    // are no step.
+    bool CommitStep();
+    // Takes the last step back, or does the next one again; null when there
+    // is none. The save counts as modified exactly when the image then
+    // differs from the file as loaded or last saved.
+    const TEditHistory::Step* Undo();
+    const TEditHistory::Step* Redo();
+    // What step changed, in the words of the pending list.
+    QStringList StepChanges(const TEditHistory::Step& step) const;
+    // Writes made by showing the image anew after an undo or a redo belong
+    // to no step.
+    void AbsorbShowing();
+    const TEditHistory& History() const { return FHistory; }
 
     bool HasImage() const { return !FImage.empty(); }
     int ProtagonistIndex() const;
@@ -151,6 +177,9 @@ public:
     // Set by every load: the first save after it first keeps the file on
     // disk as a backup.
     bool FBackupDue = false;
+    TEditHistory FHistory;
+    // The image as the last step (or the load) left it.
+    std::vector<std::uint8_t> FStepBase;
 
     TDataCtrl(const TDataCtrl&) = delete;
     TDataCtrl& operator=(const TDataCtrl&) = delete;
@@ -162,7 +191,7 @@ private:
     template <class R>
     void WriteUnmarked(std::uint8_t* stored, const R& record);
     QString FieldValueText(const TSaveFields::Field& field, const std::uint8_t* p) const;
-    QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved) const;
+    QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, const std::uint8_t* image) const;
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
     void FillPages();
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;

@@ -120,7 +120,8 @@ QString TDataCtrl::FieldValueText(const TSaveFields::Field& field, const std::ui
     return QString::number(u);
 }
 
-QString TDataCtrl::RecordText(const TSaveFields::Field& field, const std::uint8_t* saved) const
+QString TDataCtrl::RecordText(const TSaveFields::Field& field, const std::uint8_t* saved,
+                              const std::uint8_t* image) const
 {
     const int i = field.Index;
     auto named = [](const QString& kind, int index, const QString& name) {
@@ -144,7 +145,7 @@ QString TDataCtrl::RecordText(const TSaveFields::Field& field, const std::uint8_
     case Record::Ship: {
         // The ship goes by its name now, or by the name it had when that is gone.
         const std::size_t at = Layout::ShipTableOffset + std::size_t(i) * Layout::ShipRecordSize + Layout::Ship::Name;
-        QByteArray name = Bytes::FieldText(FImage.data() + at, Layout::Ship::NameWidth);
+        QByteArray name = Bytes::FieldText(image + at, Layout::Ship::NameWidth);
         if (name.isEmpty())
             name = Bytes::FieldText(saved + at, Layout::Ship::NameWidth);
         return named(QStringLiteral("함선"), i, Cp949::Decode(name));
@@ -155,10 +156,16 @@ QString TDataCtrl::RecordText(const TSaveFields::Field& field, const std::uint8_
 
 QStringList TDataCtrl::PendingChanges() const
 {
+    return ChangesBetween(FSaved, FImage);
+}
+
+QStringList TDataCtrl::ChangesBetween(const std::vector<std::uint8_t>& from,
+                                      const std::vector<std::uint8_t>& to) const
+{
     QStringList lines;
-    const std::size_t size = std::min(FSaved.size(), FImage.size());
-    const std::uint8_t* saved = FSaved.data();
-    const std::uint8_t* image = FImage.data();
+    const std::size_t size = std::min(from.size(), to.size());
+    const std::uint8_t* saved = from.data();
+    const std::uint8_t* image = to.data();
     if (size == 0 || std::memcmp(saved, image, size) == 0)
         return lines;
     const TSaveFields& fields = TSaveFields::Instance();
@@ -177,7 +184,7 @@ QStringList TDataCtrl::PendingChanges() const
                 after += QStringLiteral(" [%1]").arg(Hex(image + field->Offset, field->Width));
             }
             lines.append(QStringLiteral("%1 %2: %3 → %4")
-                             .arg(RecordText(*field, saved), QString::fromUtf8(field->Name), before, after));
+                             .arg(RecordText(*field, saved, image), QString::fromUtf8(field->Name), before, after));
             at = field->End();
             continue;
         }

@@ -38,6 +38,55 @@ void TDataCtrl::ToggleShowAll()
     ListCities();
 }
 
+void TDataCtrl::ShowImage()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    struct List {
+        TStringGrid* Grid;
+        void (TDataCtrl::*Show)();
+        int Record;
+    };
+    List lists[] = {{f.PersonsGrid, &TDataCtrl::ShowPerson, -1},
+                    {f.CityGrid, &TDataCtrl::ShowCity, -1},
+                    {f.ItemGrid, &TDataCtrl::ShowItemInfo, -1},
+                    {f.ShipGrid, &TDataCtrl::ShowShip, -1}};
+    for (List& list : lists)
+        list.Record = CurrentRecord(list.Grid);
+    const QString item = f.ItemLabel->text();
+    const QString holder = f.ItemWhomLabel->text();
+    ShowPlayer();
+    ListPersons();
+    ListCities();
+    ListItems();
+    ListShips();
+    for (const List& list : lists) {
+        const int row = RowOfRecord(list.Grid, list.Record);
+        if (row > 0 && row != list.Grid->Row()) {
+            list.Grid->SetRow(row);
+            (this->*list.Show)();
+        }
+    }
+    // The item's holder was shown only once an item had been picked.
+    if (item.isEmpty() && holder.isEmpty()) {
+        f.ItemLabel->clear();
+        f.ItemWhomLabel->clear();
+    }
+}
+
+int TDataCtrl::RowOfRecord(const TStringGrid* grid, int record)
+{
+    if (!grid || record < 0)
+        return -1;
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        bool ok = false;
+        if (grid->Cell(0, row).trimmed().toInt(&ok) == record && ok)
+            return row;
+    }
+    return -1;
+}
+
 int TDataCtrl::CurrentRecord(const TStringGrid* grid)
 {
     if (!grid)

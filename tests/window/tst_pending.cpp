@@ -74,7 +74,11 @@ QStringList TooltipLines(TForm1& f)
     // The whole bar offers the list, its text too.
     if (f.PendingLabel->toolTip() != tip)
         return {QStringLiteral("the text's tooltip differs from the bar's")};
-    return tip.isEmpty() ? QStringList() : tip.split('\n');
+    // The step Ctrl+Z would take back follows the list, after a blank line.
+    QString list = tip.section(QStringLiteral("\n\n"), 0, 0);
+    if (list.startsWith(QStringLiteral("되돌리기: ")))
+        list.clear();
+    return list.isEmpty() ? QStringList() : list.split('\n');
 }
 
 void ShowPage(TForm1& f, QWidget* page)
