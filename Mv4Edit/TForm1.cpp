@@ -53,7 +53,10 @@ constexpr int StatusBarHeight = 25;
 class TInputWatcher : public QObject
 {
 public:
-    TInputWatcher(QObject* parent, std::function<void()> onInput) : QObject(parent), FOnInput(std::move(onInput)) {}
+    TInputWatcher(QObject* parent, std::function<void(const QEvent*)> onInput)
+        : QObject(parent), FOnInput(std::move(onInput))
+    {
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -68,7 +71,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::FocusIn:
         case QEvent::Close:
-            FOnInput();
+            FOnInput(event);
             break;
         default:
             break;
@@ -77,8 +80,33 @@ protected:
     }
 
 private:
-    std::function<void()> FOnInput;
+    std::function<void(const QEvent*)> FOnInput;
 };
+// An input that may change a value: a press of a key or a button, typing,
+// the wheel. Not a release, a modifier key alone, or the focus moving.
+bool IsPlayersEdit(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        switch (static_cast<const QKeyEvent*>(event)->key()) {
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+            return false;
+        default:
+            return true;
+        }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
+}
 }  // namespace
 
 TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
@@ -114,7 +142,11 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     // Every change of the image comes from an input of the player (or from a
     // load or a save, which refresh at once): after each input, once its
     // handlers are done, the status bar is brought up to date.
-    FInputWatcher = new TInputWatcher(this, [this] { SchedulePendingRefresh(); });
+    FInputWatcher = new TInputWatcher(this, [this](const QEvent* event) {
+        if (IsPlayersEdit(event))
+            FHistoryMoved = false;
+        SchedulePendingRefresh();
+    });
     qApp->installEventFilter(FInputWatcher);
     ConnectHandlers();
     InstallHistoryKeys();

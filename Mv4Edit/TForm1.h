@@ -289,6 +289,9 @@ private:
     std::vector<std::uint8_t> FPendingSaved;
     bool FPendingModified = false;
     std::size_t FPendingHistory = 0;  // the history's position and length, as shown
+    // An undo or a redo was the last thing done: no input of the player's
+    // since. What leaving a field writes then is no typing of theirs.
+    bool FHistoryMoved = false;
     bool FPendingShown = false;
     QString FSavedAt;  // the time of the last save of this load
 };

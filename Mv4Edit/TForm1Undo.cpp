@@ -169,7 +169,7 @@ void TForm1::InstallHistoryKeys()
     qApp->installEventFilter(new THistoryKeys(this));
     // Each commit on leaving a container is a step of its own.
     FExits->AfterEachExit([this] {
-        if (FDataCtrl)
+        if (FDataCtrl && !FHistoryMoved)
             FDataCtrl->CommitStep();
     });
 }
@@ -195,6 +195,12 @@ void TForm1::TakeHistoryStep(bool redo)
         RefreshPending();
         return;
     }
+    if (FHistoryMoved) {
+        // Nothing was typed since the last undo or redo: what leaving the
+        // field the step was shown in wrote (a value outside the field's
+        // range, held within it when shown) is no step of the player's.
+        FDataCtrl->DropUncommitted();
+    }
     FDataCtrl->CommitStep();
     const TEditHistory::Step* step = redo ? FDataCtrl->Redo() : FDataCtrl->Undo();
     if (!step || step->empty()) {
@@ -204,10 +210,13 @@ void TForm1::TakeHistoryStep(bool redo)
         return;
     }
     const std::size_t offset = step->front().Offset;
+    FDataCtrl->FReplaying = true;
     FDataCtrl->ShowImage();
-    FDataCtrl->AbsorbShowing();
     BringIntoView(offset);
+    FDataCtrl->FReplaying = false;
+    FDataCtrl->AbsorbShowing();
     FSavedAt.clear();
+    FHistoryMoved = true;
     RefreshPending();
 }
 

@@ -232,6 +232,28 @@ void CheckCarried(const TDataCtrl& data, const std::vector<std::uint8_t>& input)
     }
 }
 
+// Undoing every step gives back the image as loaded, redoing them all the
+// image before the undos, and the pending list is empty exactly when nothing
+// differs from the file, at every point on the way.
+void CheckHistory(TForm1& f, TDataCtrl& data)
+{
+    data.CommitStep();
+    const std::vector<std::uint8_t> latest = data.FImage;
+    const std::size_t position = data.History().Position();
+    for (std::size_t n = 0; n < position; ++n) {
+        f.UndoStep();
+        FUZZ_CHECK(data.PendingChanges().isEmpty() == (data.FImage == data.FSaved));
+        FUZZ_CHECK(data.FModified == (data.FImage != data.FSaved));
+    }
+    FUZZ_CHECK(data.History().Position() == 0);
+    FUZZ_CHECK(data.FImage == data.FHistoryBase);
+    for (std::size_t n = 0; n < position; ++n) {
+        f.RedoStep();
+        FUZZ_CHECK(data.PendingChanges().isEmpty() == (data.FImage == data.FSaved));
+    }
+    FUZZ_CHECK(data.FImage == latest);
+}
+
 void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInput& script,
               const std::vector<std::uint8_t>& input)
 {
@@ -289,8 +311,17 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
 
     // The edits of the script; a bound keeps each input quick.
     const bool scripted = !script.Empty();
-    for (int n = 0; n < 48 && !script.Empty(); ++n)
+    for (int n = 0; n < 48 && !script.Empty(); ++n) {
         RunEdit(f, data, script);
+        data.CommitStep();
+        // Undo or redo at points the script picks.
+        switch (script.Byte() % 4) {
+        case 1: f.UndoStep(); break;
+        case 2: f.RedoStep(); break;
+        default: break;
+        }
+    }
+    CheckHistory(f, data);
 
     CheckCarried(data, input);
     const QStringList changes = data.PendingChanges();

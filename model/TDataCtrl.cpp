@@ -106,6 +106,7 @@ bool TDataCtrl::LoadFile(const QString& path)
     // A new load starts an empty history, from the image as its pages show it.
     FHistory.Clear();
     FStepBase = FImage;
+    FHistoryBase = FImage;
     return true;
 }
 
@@ -188,17 +189,23 @@ bool TDataCtrl::PutRecord(std::uint8_t* table, int index, int count, const R& re
 template <class R>
 void TDataCtrl::WriteUnmarked(std::uint8_t* stored, const R& record)
 {
+    if (FReplaying)
+        return;
     std::uint8_t before[R::Size];
     std::memcpy(before, stored, R::Size);
     record.WriteTo(stored);
     const std::size_t offset = static_cast<std::size_t>(stored - FImage.data());
-    for (std::vector<std::uint8_t>* base : {&FSaved, &FStepBase}) {
-        if (offset + R::Size > base->size())
+    for (std::size_t i = 0; i < R::Size; ++i) {
+        if (stored[i] == before[i])
             continue;
-        for (std::size_t i = 0; i < R::Size; ++i) {
-            if (stored[i] != before[i])
-                (*base)[offset + i] = stored[i];
-        }
+        const std::size_t at = offset + i;
+        // Not the player's change: the file's bytes the pending changes are
+        // counted against, and every image of the history, hold it too.
+        for (std::vector<std::uint8_t>* base : {&FSaved, &FStepBase})
+            if (at < base->size())
+                (*base)[at] = stored[i];
+        if (!FHistory.Rewrite(at, stored[i]) && at < FHistoryBase.size())
+            FHistoryBase[at] = stored[i];
     }
 }
 
@@ -227,6 +234,14 @@ const TEditHistory::Step* TDataCtrl::Redo()
     if (step)
         FModified = FImage != FSaved;
     return step;
+}
+
+void TDataCtrl::DropUncommitted()
+{
+    if (!HasImage() || FImage == FStepBase)
+        return;
+    FImage = FStepBase;
+    FModified = FImage != FSaved;
 }
 
 void TDataCtrl::AbsorbShowing()

@@ -143,6 +143,9 @@ public:
     // Writes made by showing the image anew after an undo or a redo belong
     // to no step.
     void AbsorbShowing();
+    // Takes back what changed since the last step, which is no change of the
+    // player's.
+    void DropUncommitted();
     const TEditHistory& History() const { return FHistory; }
 
     bool HasImage() const { return !FImage.empty(); }
@@ -180,6 +183,13 @@ public:
     TEditHistory FHistory;
     // The image as the last step (or the load) left it.
     std::vector<std::uint8_t> FStepBase;
+    // The image the history starts from: as the load and its showing left
+    // it, with what showings wrote since without marking the save modified.
+    std::vector<std::uint8_t> FHistoryBase;
+    // Set while the pages show the image anew after an undo or a redo: the
+    // showing then writes nothing (no zeroed share, no hold fitted by its
+    // box), so that the image is exactly the one the step left.
+    bool FReplaying = false;
 
     TDataCtrl(const TDataCtrl&) = delete;
     TDataCtrl& operator=(const TDataCtrl&) = delete;

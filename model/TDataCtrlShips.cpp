@@ -264,7 +264,9 @@ void TDataCtrl::StoreShip()
 
 void TDataCtrl::SetHoldRoom(int placeholder, bool checked)
 {
-    if (!Form1 || !HasImage())
+    // The boxes follow the ship shown anew after an undo; the image stays
+    // as the step left it.
+    if (!Form1 || !HasImage() || FReplaying)
         return;
     if (placeholder != Layout::RoomExtra1 && placeholder != Layout::RoomExtra2)
         return;

@@ -70,6 +70,36 @@ const TEditHistory::Step* TEditHistory::Redo(std::vector<std::uint8_t>& image)
     return &step;
 }
 
+namespace {
+std::uint8_t* ByteOf(std::vector<TEditHistory::Run>& step, std::size_t offset, bool after)
+{
+    for (TEditHistory::Run& run : step) {
+        if (offset >= run.Offset && offset < run.Offset + run.After.size())
+            return after ? &run.After[offset - run.Offset] : &run.Before[offset - run.Offset];
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool TEditHistory::Rewrite(std::size_t offset, std::uint8_t value)
+{
+    bool done = false;
+    for (std::size_t i = FPosition; i-- > 0;) {
+        if (std::uint8_t* byte = ByteOf(FSteps[i], offset, true)) {
+            *byte = value;
+            done = true;
+            break;
+        }
+    }
+    for (std::size_t i = FPosition; i < FSteps.size(); ++i) {
+        if (std::uint8_t* byte = ByteOf(FSteps[i], offset, false)) {
+            *byte = value;
+            break;
+        }
+    }
+    return done;
+}
+
 void TEditHistory::Clear()
 {
     FSteps.clear();

@@ -35,6 +35,13 @@ public:
     const Step* NextUndo() const { return CanUndo() ? &FSteps[FPosition - 1] : nullptr; }
     const Step* NextRedo() const { return CanRedo() ? &FSteps[FPosition] : nullptr; }
 
+    // A byte written where no step is taken (a showing's write): the
+    // history is kept in step with it. The last done step that changed the
+    // byte now leaves value there, and the next step to redo that changes it
+    // starts from value. False when no done step changed the byte, so that
+    // the image the history starts from holds value there instead.
+    bool Rewrite(std::size_t offset, std::uint8_t value);
+
     void Clear();
     std::size_t Count() const { return FSteps.size(); }
     std::size_t Position() const { return FPosition; }

@@ -398,6 +398,31 @@ private slots:
         QCOMPARE(data.History().Position(), std::size_t(1));
     }
 
+    void aValueHeldInItsFieldsRangeIsNoStepOfThePlayers()
+    {
+        // Gold beyond what the field takes: shown held within its range.
+        TSaveFixture save = Save();
+        save.SetGold(1, 2000000000);
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TDataCtrl& data = runner.Data();
+        Act(f, Gold);
+        QCOMPARE(data.Gold(), 42);
+        Undo(f);
+        QCOMPARE(data.Gold(), 2000000000);
+        QVERIFY(TFormRunner::HasFocus(f.GoldSpinEdit));
+        // Leaving the field it was shown in would store the held value; no
+        // step of the player's, so the history is left as it is.
+        Undo(f);
+        Undo(f);
+        QCOMPARE(data.Gold(), 2000000000);
+        QCOMPARE(data.History().Count(), std::size_t(1));
+        Redo(f);
+        QCOMPARE(data.Gold(), 42);
+        QVERIFY(!data.History().CanRedo());
+    }
+
     void aNewLoadStartsAnEmptyHistory()
     {
         TFormRunner runner(Save());
