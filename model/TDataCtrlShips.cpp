@@ -8,6 +8,7 @@
 #include "kit/TStringGrid.h"
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
+#include "model/StoredText.h"
 #include "model/ShipRules.h"
 
 #include <QCheckBox>
@@ -86,9 +87,9 @@ int SailNamedBy(const QComboBox* box)
 // was: stored bytes that do not decode cleanly then survive untouched.
 std::optional<QByteArray> TypedName(const TByteEdit* edit, const QByteArray& stored)
 {
-    if (edit->text() == Cp949::Decode(stored))
+    if (edit->text() == StoredText::Decode(stored))
         return std::nullopt;
-    return Cp949::Encode(edit->text());
+    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(Layout::Ship::NameWidth) - 1);
 }
 
 // Puts names into a combo box's list without touching the text it shows:
@@ -187,7 +188,7 @@ void TDataCtrl::ListShips()
     for (int i : listed) {
         ++row;
         grid->SetCell(0, row, NumberText(i));
-        grid->SetCell(1, row, Cp949::Decode(Ship(i).Name()));
+        grid->SetCell(1, row, StoredText::Decode(Ship(i).Name()));
     }
     ShowShip();
 }
@@ -206,7 +207,7 @@ void TDataCtrl::ShowShip()
     const ShipRecord ship = Ship(index);
 
     ShowText(f.ShipTypeEdit, ShipTypeName(ship.Type()));
-    f.ShipNameEdit->SetText(Cp949::Decode(ship.Name()));
+    f.ShipNameEdit->SetText(StoredText::Decode(ship.Name()));
     ShowText(f.GunTypeEdit, GunName(ship.Gun()));
     SetLabel(f.ShipCrewsLabel, QString::number(ship.Crew()));
     SetLabel(f.ShipDurLabel, QString::number(ship.Durability()));
@@ -259,7 +260,7 @@ void TDataCtrl::StoreShip()
     copy.SetMainSail(sails.Main);
     copy.SetAftSail(sails.Aft);
     if (PutShip(index, copy))
-        f.ShipGrid->SetCell(1, f.ShipGrid->Row(), Cp949::Decode(copy.Name()));
+        f.ShipGrid->SetCell(1, f.ShipGrid->Row(), StoredText::Decode(copy.Name()));
 }
 
 void TDataCtrl::SetHoldRoom(int placeholder, bool checked)
