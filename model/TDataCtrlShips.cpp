@@ -83,6 +83,18 @@ int SailNamedBy(const QComboBox* box)
     return text ? TDataCtrl::SailCodeOf(*text) : 0;
 }
 
+// The aft sail the box names. An aft code the sails table does not know
+// shows as an empty box; left as shown, the box names that code, so the
+// ship keeps its mast. A box the player cleared or typed into names what its
+// text names (0 for none), as the player chose.
+int AftSailNamedBy(const QComboBox* box, int storedAft)
+{
+    const int named = SailNamedBy(box);
+    if (named == 0 && box->currentText() == Cp949::Decode(TDataCtrl::SailNameOfCode(storedAft)))
+        return storedAft;
+    return named;
+}
+
 // The name the player typed, or nothing when the shown name was left as it
 // was: stored bytes that do not decode cleanly then survive untouched.
 std::optional<QByteArray> TypedName(const TByteEdit* edit, const QByteArray& stored)
@@ -254,7 +266,7 @@ void TDataCtrl::StoreShip()
     // that name no fitting.
     copy.SetFittingWord(CheckedFittings(f));
     const ShipRules::Sails sails = ShipRules::SailsToStore(
-        {SailNamedBy(f.SailBox1), SailNamedBy(f.SailBox2), SailNamedBy(f.SailBox3)},
+        {SailNamedBy(f.SailBox1), SailNamedBy(f.SailBox2), AftSailNamedBy(f.SailBox3, stored.AftSail())},
         {stored.ForeSail(), stored.MainSail(), stored.AftSail()});
     copy.SetForeSail(sails.Fore);
     copy.SetMainSail(sails.Main);

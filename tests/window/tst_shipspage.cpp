@@ -506,7 +506,8 @@ private slots:
         QTest::newRow("aft named") << 1 << 3 << 5 << 3 << "삼각돛" << "삼각돛" << "삼각돛,윗돛" << 1 << 3 << 1 << true;
         QTest::newRow("aft 3 kept") << 1 << 3 << 3 << 0 << "" << "삼각돛" << "사각돛" << 1 << 3 << 3 << true;
         QTest::newRow("aft square typed") << 1 << 3 << 1 << 3 << "사각돛,윗돛" << "삼각돛" << "삼각돛" << 1 << 3 << 1 << true;
-        QTest::newRow("unknown aft code dropped") << 1 << 3 << 9 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
+        QTest::newRow("unknown aft code kept") << 1 << 3 << 9 << 0 << "" << "삼각돛" << "" << 1 << 3 << 9 << true;
+        QTest::newRow("unknown aft code, a sail typed") << 1 << 3 << 9 << 3 << "삼각돛" << "삼각돛" << "" << 1 << 3 << 1 << true;
         QTest::newRow("no aft mast stays without") << 1 << 3 << 0 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
     }
 
@@ -545,6 +546,43 @@ private slots:
         QVERIFY(!f.SailBox3->isEnabled());
         TFormRunner::ClickRow(f.ShipGrid, 1);
         QCOMPARE(f.SailBox3->isEnabled(), aftBoxAfter);
+    }
+
+    // An aft code the sails table does not know shows as an empty box. Left
+    // as shown, the focus leaving the group again and again, it stays and
+    // the save stays unmodified; the box stays enabled for it.
+    void UnknownAftSailLeftAsShownIsKept_data()
+    {
+        QTest::addColumn<int>("aft");
+        QTest::newRow("9") << 9;
+        QTest::newRow("2") << 2;
+        QTest::newRow("13") << 13;
+    }
+
+    void UnknownAftSailLeftAsShownIsKept()
+    {
+        QFETCH(int, aft);
+        ShipRecord ship = MakeShip(QStringLiteral("배"));
+        ship.SetAftSail(aft);
+        TFormRunner runner(WithShips({{0, ship}, {1, MakeShip(QStringLiteral("둘째"))}}));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        QCOMPARE(f.SailBox3->currentText(), QString());
+        QVERIFY(f.SailBox3->isEnabled());
+        for (int round = 0; round < 2; ++round) {
+            TFormRunner::Click(f.SailBox3);
+            Leave(f);
+            QCOMPARE(runner.Data().Ship(0).AftSail(), aft);
+            QVERIFY(!runner.Data().FModified);
+            QVERIFY(f.SailBox3->isEnabled());
+        }
+        TFormRunner::ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 1);
+        QVERIFY(f.SailBox3->isEnabled());
+        QVERIFY(!runner.Data().FModified);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(runner.FileBytes(), before);
     }
 
     // ---- Holds ------------------------------------------------------------------------
