@@ -52,7 +52,9 @@ void TDataCtrl::StorePlayer()
     if (!Form1 || !HasImage())
         return;
     TForm1& f = *Form1;
-    const qint64 gold = f.GoldSpinEdit->Value();
+    // Put in range here, not only by the field when the focus leaves it: a
+    // store may come while a typed value is still out of range.
+    const qint64 gold = f.GoldSpinEdit->Clamped(f.GoldSpinEdit->Value());
     if (gold != Gold()) {
         Bytes::SetI32(FGold, static_cast<std::int32_t>(gold));
         FModified = true;

@@ -189,6 +189,31 @@ private slots:
         QCOMPARE(runner.Data().FModified, modified);
     }
 
+    // The store puts the typed gold in range itself, whether or not the
+    // field has clamped it on losing the focus.
+    void GoldStoredInRangeWithoutLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("after");
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("lone minus") << "-" << 0;
+        QTest::newRow("in range") << "777" << 777;
+    }
+
+    void GoldStoredInRangeWithoutLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, after);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::TypeInto(f.GoldSpinEdit, typed);
+        QCOMPARE(f.GoldSpinEdit->text(), typed);  // the focus is still there
+        runner.Data().StorePlayer();
+        QCOMPARE(runner.Data().Gold(), after);
+        QVERIFY(runner.Data().FModified);
+    }
+
     void LevelIsShownAndLeftAlone_data()
     {
         QTest::addColumn<int>("stored");
