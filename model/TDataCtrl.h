@@ -56,6 +56,10 @@ public:
     void SetCityMax();
     void Monopolize();
     void TakeShare();
+    // True while the share fields hold what the program last put into them
+    // (the city's stored shares, or what a command set): the player has
+    // typed nothing there, or typed it back.
+    bool SharesAsShown() const;
 
     // The items page (TDataCtrlItems.cpp).
     void ListItems();
