@@ -336,13 +336,16 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
         FUZZ_CHECK(!data.FModified);
         FUZZ_CHECK(data.PendingChanges().isEmpty());
         f.RefreshPending();
-        // The first save of the load kept the file as it was loaded beside it.
+        // The first save of the load kept the file as it was loaded beside
+        // it, in ".bak" and, none being there, in ".orig".
         if (!scripted) {
-            QFile backup(Session->Path + QStringLiteral(".bak"));
-            FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
-            const QByteArray kept = backup.readAll();
-            FUZZ_CHECK(kept.size() == qsizetype(input.size())
-                       && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+            for (const char* suffix : {".bak", ".orig"}) {
+                QFile backup(Session->Path + QLatin1String(suffix));
+                FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
+                const QByteArray kept = backup.readAll();
+                FUZZ_CHECK(kept.size() == qsizetype(input.size())
+                           && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+            }
         }
     }
 }
@@ -404,6 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.FModified = false;
     model.FShowAll = true;
     QFile::remove(Session->Path + QStringLiteral(".bak"));
+    QFile::remove(Session->Path + QStringLiteral(".orig"));
     if (!WriteBytes(Session->Path, bytes.data(), bytes.size()))
         FuzzFail("the input could not be written", __FILE__, __LINE__);
 
