@@ -56,9 +56,9 @@ public:
     void SetCityMax();
     void Monopolize();
     void TakeShare();
-    // True while the share fields hold what the program last put into them
-    // (the city's stored shares, or what a command set): the player has
-    // typed nothing there, or typed it back.
+    // True while the share fields hold the shares of FCityWork, as ShowCity
+    // and TakeShare put them there: the player has typed nothing into them
+    // (or typed the same values back).
     bool SharesAsShown() const;
 
     // The items page (TDataCtrlItems.cpp).
