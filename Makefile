@@ -63,6 +63,12 @@ fuzz-build:
 fuzz: fuzz-build
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
+# Each fuzz target for an hour (FUZZ_SECONDS, when given, instead), then the
+# total of inputs run.
+.PHONY: fuzz-long
+fuzz-long: fuzz-build
+	./fuzz/run.sh $(if $(filter command line environment,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),3600)
+
 # Writes the seed corpus fuzz/corpus anew from the fixture builder.
 fuzz-seeds: build
 	./build/default/fuzz/make_fuzz_seeds fuzz/corpus

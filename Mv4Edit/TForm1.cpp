@@ -391,7 +391,10 @@ void TForm1::FormCloseQuery(bool& canClose)
     // the question below knows of them. An exit that keeps the focus keeps the
     // window open.
     const QPointer<QWidget> focused = focusWidget();
-    if (!FExits->LeaveAll()) {
+    FClosing = true;
+    const bool left = FExits->LeaveAll();
+    FClosing = false;
+    if (!left) {
         canClose = false;
         return;
     }

@@ -280,6 +280,7 @@ private:
     TExitWatcher* FExits;
     std::vector<std::pair<QWidget*, QWidget*>> FEnterChain;
     bool FActivated = false;
+    bool FClosing = false;  // the close path is taking the focus out of every container
     // Pending changes: a refresh runs once the event loop is back after the
     // player's input, and compares the bytes it last showed.
     void SchedulePendingRefresh();

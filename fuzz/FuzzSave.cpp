@@ -7,8 +7,10 @@
 // protagonist index are put right. An odd first byte keeps the bytes as they
 // are, so a valid save (its magic begins with 'M', 0x4D) loads unchanged.
 //
-// After a load every row of every page is shown and stored back, the chosen
-// rows get the page commands (maximum values, employ or dismiss, take a
+// After a load the rows of every page that the input picks are shown and
+// stored back (one row in RowStride, which ones the input's bytes decide, so
+// that across inputs every row has its turn, and the rows its choices pick),
+// the chosen rows get the page commands (maximum values, employ or dismiss, take a
 // share, monopolize, cycle an item state, fit or clear a hold, toggle a
 // fitting box), the list filter is turned both ways, the pending changes are
 // listed and the image is saved over the file. Bytes 12 to 15 of the input
@@ -42,6 +44,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -88,11 +92,25 @@ void Select(TStringGrid* grid, int row)
     grid->SetRow(std::min(std::max(row, 1), grid->RowCount() - 1));
 }
 
-// Shows every data row of grid in turn; after each, store.
+// Showing a row costs the window a text layout for each of its controls,
+// and a full save lists hundreds of rows: each input shows one row in
+// RowStride. Which ones follows from a hash of the whole input, so the next
+// input, however little it differs, shows others; any row can be the one a
+// mutation needs.
+constexpr int RowStride = 8;
+
+struct TRowPick {
+    int Offset = 0;  // rows r with r % RowStride == Offset
+    int Chosen = 1;  // and this one, picked by a choice byte
+};
+
+// Shows the picked data rows of grid in turn; after each, store.
 template <class Show, class Store>
-void EveryRow(TStringGrid* grid, Show show, Store store)
+void PickedRows(TStringGrid* grid, const TRowPick& pick, Show show, Store store)
 {
     for (int row = 1; row < grid->RowCount(); ++row) {
+        if (row % RowStride != pick.Offset && row != pick.Chosen)
+            continue;
         grid->SetRow(row);
         show();
         store();
@@ -221,14 +239,21 @@ void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
 }
 
 // Every byte that no field names, inside the tables or after them, is
-// carried through whatever the pages do.
+// carried through whatever the pages do. Blocks that hold the input's bytes
+// are passed over by memcmp: most of a save is never changed.
 void CheckCarried(const TDataCtrl& data, const std::vector<std::uint8_t>& input)
 {
     FUZZ_CHECK(data.FImage.size() == input.size());
+    constexpr std::size_t Block = 256;
     const TSaveFields& fields = TSaveFields::Instance();
-    for (std::size_t at = 0; at < input.size(); ++at) {
-        if (data.FImage[at] != input[at])
-            FUZZ_CHECK(fields.FieldAt(at) != nullptr);
+    for (std::size_t start = 0; start < input.size(); start += Block) {
+        const std::size_t length = std::min(Block, input.size() - start);
+        if (std::memcmp(data.FImage.data() + start, input.data() + start, length) == 0)
+            continue;
+        for (std::size_t at = start; at < start + length; ++at) {
+            if (data.FImage[at] != input[at])
+                FUZZ_CHECK(fields.FieldAt(at) != nullptr);
+        }
     }
 }
 
@@ -257,6 +282,13 @@ void CheckHistory(TForm1& f, TDataCtrl& data)
 void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInput& script,
               const std::vector<std::uint8_t>& input)
 {
+    const std::size_t hash = std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(input.data()), input.size()));
+    const int offset = static_cast<int>(hash % RowStride);
+    const auto pick = [&](const TStringGrid* grid, int choice) {
+        return TRowPick{offset, PickRow(grid, choice)};
+    };
+
     // Showing the first rows may already change the image (the share of an
     // empty city slot, a hold that follows its box), never its length.
     CheckCarried(data, input);
@@ -265,11 +297,12 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
     data.ShowPlayer();
     data.StorePlayer();
 
-    // Every row of every page, each stored back as leaving it would.
-    EveryRow(f.PersonsGrid, [&] { f.PersonsGridClick(); }, [&] { f.GroupBox1Exit(); });
-    EveryRow(f.CityGrid, [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
-    EveryRow(f.ItemGrid, [&] { f.ItemGridClick(); }, [] {});
-    EveryRow(f.ShipGrid, [&] { f.ShipGridClick(); }, [&] { f.GroupBox5Exit(); });
+    // The picked rows of every page, each stored back as leaving it would.
+    PickedRows(f.PersonsGrid, pick(f.PersonsGrid, choices[1]), [&] { f.PersonsGridClick(); },
+               [&] { f.GroupBox1Exit(); });
+    PickedRows(f.CityGrid, pick(f.CityGrid, choices[2]), [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
+    PickedRows(f.ItemGrid, pick(f.ItemGrid, choices[3] * 7), [&] { f.ItemGridClick(); }, [] {});
+    PickedRows(f.ShipGrid, pick(f.ShipGrid, choices[0]), [&] { f.ShipGridClick(); }, [&] { f.GroupBox5Exit(); });
 
     // The commands, on the rows the choices pick.
     Select(f.PersonsGrid, PickRow(f.PersonsGrid, choices[0]));
@@ -303,10 +336,11 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
     f.GroupBox5Exit();
     f.Button1Click();
 
-    // The filter both ways, each list shown through.
+    // The filter both ways, the picked rows of each list shown.
     f.ShowEnemyClick();
-    EveryRow(f.PersonsGrid, [&] { f.PersonsGridClick(); }, [&] { f.GroupBox1Exit(); });
-    EveryRow(f.CityGrid, [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
+    PickedRows(f.PersonsGrid, pick(f.PersonsGrid, choices[0]), [&] { f.PersonsGridClick(); },
+               [&] { f.GroupBox1Exit(); });
+    PickedRows(f.CityGrid, pick(f.CityGrid, choices[1]), [&] { f.CityGridClick(); }, [&] { f.Panel1Exit(); });
     f.ShowEnemyClick();
 
     // The edits of the script; a bound keeps each input quick.
@@ -333,13 +367,16 @@ void Exercise(TForm1& f, TDataCtrl& data, const std::uint8_t* choices, TFuzzInpu
         FUZZ_CHECK(!data.FModified);
         FUZZ_CHECK(data.PendingChanges().isEmpty());
         f.RefreshPending();
-        // The first save of the load kept the file as it was loaded beside it.
+        // The first save of the load kept the file as it was loaded beside
+        // it, in ".bak" and, none being there, in ".orig".
         if (!scripted) {
-            QFile backup(Session->Path + QStringLiteral(".bak"));
-            FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
-            const QByteArray kept = backup.readAll();
-            FUZZ_CHECK(kept.size() == qsizetype(input.size())
-                       && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+            for (const char* suffix : {".bak", ".orig"}) {
+                QFile backup(Session->Path + QLatin1String(suffix));
+                FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
+                const QByteArray kept = backup.readAll();
+                FUZZ_CHECK(kept.size() == qsizetype(input.size())
+                           && std::memcmp(kept.constData(), input.data(), input.size()) == 0);
+            }
         }
     }
 }
@@ -401,6 +438,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.FModified = false;
     model.FShowAll = true;
     QFile::remove(Session->Path + QStringLiteral(".bak"));
+    QFile::remove(Session->Path + QStringLiteral(".orig"));
     if (!WriteBytes(Session->Path, bytes.data(), bytes.size()))
         FuzzFail("the input could not be written", __FILE__, __LINE__);
 

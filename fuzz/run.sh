@@ -5,9 +5,12 @@
 # fuzz/corpus/<target> are copied first (what earlier runs found stays
 # there; the repository is never written). Crash files go to
 # build/fuzz/artifacts, the fuzzer's output to build/fuzz/fuzz-<target>.log.
-# Fails when a target crashes, hangs or runs out of memory.
+# Fails when a target crashes, hangs or runs out of memory. Prints, for each
+# target and for the run, the inputs run, and for each target its inputs per
+# second of processor time (user and system), which other work on the machine
+# does not lower as it lowers libFuzzer's exec/s.
 #
-#   fuzz/run.sh [seconds] [target...]      (make fuzz FUZZ_SECONDS=60)
+#   fuzz/run.sh [seconds] [target...]      (make fuzz FUZZ_SECONDS=60, make fuzz-long)
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,7 +40,23 @@ TMPDIR=$(mktemp -d "$scratch_parent/mv4fuzz.XXXXXX") || exit 2
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
+# The processor seconds the children have used so far, from the shell's
+# own `times` (its second line: children's user and system time). `times`
+# runs in this shell, not in a command substitution, whose children are
+# none.
+cpu_seconds() {
+    times >"$build/times"
+    awk 'NR == 2 {
+        total = 0
+        for (i = 1; i <= 2; i++) {
+            split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2]
+        }
+        printf "%.2f", total
+    }' "$build/times"
+}
+
 failed=""
+total=0
 for target in $targets; do
     program="$build/fuzz/fuzz_$target"
     if [ ! -x "$program" ]; then
@@ -60,12 +79,19 @@ for target in $targets; do
     fi
     log="$build/fuzz-$target.log"
     echo "fuzz_$target: $seconds s on $corpus (log: $log)"
+    cpu_seconds >"$build/cpu-before"
     "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb=4096 -detect_leaks="$leaks" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" >"$log" 2>&1
     status=$?
+    cpu_seconds >"$build/cpu-after"
+    cpu=$(awk -v a="$(cat "$build/cpu-before")" -v b="$(cat "$build/cpu-after")" 'BEGIN { printf "%.2f", b - a }')
     # The last status line of the run, and its totals.
     grep -E '^#[0-9]+' "$log" | tail -n 1
     grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added)' "$log"
+    units=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    units=${units:-0}
+    total=$((total + units))
+    echo "processor time: $cpu s, $(awk -v n="$units" -v c="$cpu" 'BEGIN { printf "%.1f", (c > 0 ? n / c : 0) }') inputs per processor second"
     echo "corpus: $(ls "$corpus" | wc -l) files"
     if [ "$status" -ne 0 ]; then
         echo "fuzz_$target FAILED (exit $status):" >&2
@@ -73,6 +99,8 @@ for target in $targets; do
         failed="$failed $target"
     fi
 done
+
+echo "total inputs run: $total"
 
 if [ -n "$failed" ]; then
     echo "crashes in:$failed; replay one with build/fuzz/fuzz/fuzz_<target> <crash file>" >&2

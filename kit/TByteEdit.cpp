@@ -1,6 +1,7 @@
 #include "kit/TByteEdit.h"
 
 #include "model/Cp949.h"
+#include "model/StoredText.h"
 
 #include <QValidator>
 
@@ -9,14 +10,15 @@
 
 namespace {
 
-// The characters of text that code page 949 has no code for, in order.
+// The characters of text that code page 949 has no code for, in order, and
+// the stand-ins of stored bytes, which only the program shows.
 std::vector<char32_t> Unencodable(const QString& text)
 {
     std::vector<char32_t> found;
-    if (Cp949::CanEncode(text))
+    if (Cp949::CanEncode(text) && !StoredText::HasStandIn(text))
         return found;
     for (const char32_t c : text.toUcs4()) {
-        if (!Cp949::CanEncode(QString::fromUcs4(&c, 1)))
+        if (StoredText::IsStandIn(c) || !Cp949::CanEncode(QString::fromUcs4(&c, 1)))
             found.push_back(c);
     }
     std::sort(found.begin(), found.end());
@@ -43,7 +45,7 @@ public:
     void SetShown(const QString& text)
     {
         FShown = text;
-        FShownBytes = Cp949::ByteLength(text);
+        FShownBytes = StoredText::ByteLength(text);
         FShownUnencodable = Unencodable(text);
     }
 
@@ -54,7 +56,8 @@ public:
         // No longer than the limit, or than the program's own text when that
         // was longer (it came from the field, so it fits the field).
         if (FMaxBytes > 0) {
-            const qsizetype bytes = Cp949::ByteLength(input);
+            // A stand-in counts as the one byte it stands for.
+            const qsizetype bytes = StoredText::ByteLength(input);
             if (bytes > FMaxBytes && bytes > FShownBytes)
                 return Invalid;
         }

@@ -57,6 +57,10 @@ public:
     void SetCityMax();
     void Monopolize();
     void TakeShare();
+    // True while the share fields hold the shares of FCityWork, as ShowCity
+    // and TakeShare put them there: the player has typed nothing into them
+    // (or typed the same values back).
+    bool SharesAsShown() const;
 
     // The items page (TDataCtrlItems.cpp).
     void ListItems();

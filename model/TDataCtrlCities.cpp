@@ -149,6 +149,18 @@ void TDataCtrl::ShowOccupation(CityRecord& record)
     FOccupyLive = true;
 }
 
+bool TDataCtrl::SharesAsShown() const
+{
+    if (!Form1)
+        return true;
+    const auto fields = ShareFields(*Form1);
+    for (int slot = 0; slot < Layout::City::SlotCount; ++slot) {
+        if (FieldValue(fields[slot]) != fields[slot]->Clamped(FCityWork.SlotShare(slot)))
+            return false;
+    }
+    return true;
+}
+
 void TDataCtrl::StoreCity()
 {
     if (!Form1 || !HasImage())

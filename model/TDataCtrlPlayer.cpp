@@ -7,7 +7,7 @@
 #include "kit/TByteEdit.h"
 #include "kit/TSpinEdit.h"
 #include "model/Bytes.h"
-#include "model/Cp949.h"
+#include "model/StoredText.h"
 #include "model/SaveLayout.h"
 
 #include <QDir>
@@ -22,7 +22,13 @@ namespace {
 // bytes that do not decode cleanly survive untouched.
 bool TextChanged(const TByteEdit* edit, const QByteArray& stored)
 {
-    return edit->text() != Cp949::Decode(stored);
+    return edit->text() != StoredText::Decode(stored);
+}
+
+// The bytes of an edit's text for a field of width bytes with its terminator.
+QByteArray FieldBytes(const TByteEdit* edit, std::size_t width)
+{
+    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(width) - 1);
 }
 }  // namespace
 
@@ -38,12 +44,12 @@ void TDataCtrl::ShowPlayer()
     f.FileNameBtn->setToolTip(f.FileNameBtn->sizeHint().width() > f.FileNameBtn->width()
                                   ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
                                   : QString());
-    f.PlayerFirstNameEdit->SetText(Cp949::Decode(NamePart(0)));
-    f.PlayerLastNameEdit->SetText(Cp949::Decode(NamePart(1)));
-    f.PlayerFamilyNameEdit->SetText(Cp949::Decode(NamePart(2)));
+    f.PlayerFirstNameEdit->SetText(StoredText::Decode(NamePart(0)));
+    f.PlayerLastNameEdit->SetText(StoredText::Decode(NamePart(1)));
+    f.PlayerFamilyNameEdit->SetText(StoredText::Decode(NamePart(2)));
     f.ForceLevelLabel->setText(QString::number(ForceValue()));
     f.ForceLevelLabel->adjustSize();
-    f.ForceNameEdit->SetText(Cp949::Decode(Bytes::FieldText(FForceName, Layout::ForceNameWidth)));
+    f.ForceNameEdit->SetText(StoredText::Decode(Bytes::FieldText(FForceName, Layout::ForceNameWidth)));
 }
 
 void TDataCtrl::StorePlayer()
@@ -51,7 +57,9 @@ void TDataCtrl::StorePlayer()
     if (!Form1 || !HasImage())
         return;
     TForm1& f = *Form1;
-    const qint64 gold = f.GoldSpinEdit->Value();
+    // Put in range here, not only by the field when the focus leaves it: a
+    // store may come while a typed value is still out of range.
+    const qint64 gold = f.GoldSpinEdit->Clamped(f.GoldSpinEdit->Value());
     if (gold != Gold()) {
         Bytes::SetI32(FGold, static_cast<std::int32_t>(gold));
         FModified = true;
@@ -75,13 +83,14 @@ void TDataCtrl::StorePlayer()
     for (std::size_t i = 0; i < Layout::NamePartCount; ++i) {
         if (!TextChanged(parts[i], NamePart(static_cast<int>(i))))
             continue;
-        const QByteArray text = Cp949::Encode(parts[i]->text());
-        Bytes::StoreField(FHeader + Layout::NamePartOffsets[i], Layout::NamePartWidth, text);
-        Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth, text);
+        Bytes::StoreField(FHeader + Layout::NamePartOffsets[i], Layout::NamePartWidth,
+                          FieldBytes(parts[i], Layout::NamePartWidth));
+        Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth,
+                          FieldBytes(parts[i], Layout::NameCopyWidth));
         FModified = true;
     }
     if (TextChanged(f.ForceNameEdit, forceText)) {
-        Bytes::StoreField(FForceName, Layout::ForceNameWidth, Cp949::Encode(f.ForceNameEdit->text()));
+        Bytes::StoreField(FForceName, Layout::ForceNameWidth, FieldBytes(f.ForceNameEdit, Layout::ForceNameWidth));
         FModified = true;
     } else if (std::memcmp(FForceName, forceBytes.constData(), Layout::ForceNameWidth) != 0) {
         std::memcpy(FForceName, forceBytes.constData(), Layout::ForceNameWidth);

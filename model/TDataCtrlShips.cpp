@@ -8,6 +8,7 @@
 #include "kit/TStringGrid.h"
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
+#include "model/StoredText.h"
 #include "model/ShipRules.h"
 
 #include <QCheckBox>
@@ -82,13 +83,25 @@ int SailNamedBy(const QComboBox* box)
     return text ? TDataCtrl::SailCodeOf(*text) : 0;
 }
 
+// The aft sail the box names. An aft code the sails table does not know
+// shows as an empty box; left as shown, the box names that code, so the
+// ship keeps its mast. A box the player cleared or typed into names what its
+// text names (0 for none), as the player chose.
+int AftSailNamedBy(const QComboBox* box, int storedAft)
+{
+    const int named = SailNamedBy(box);
+    if (named == 0 && box->currentText() == Cp949::Decode(TDataCtrl::SailNameOfCode(storedAft)))
+        return storedAft;
+    return named;
+}
+
 // The name the player typed, or nothing when the shown name was left as it
 // was: stored bytes that do not decode cleanly then survive untouched.
 std::optional<QByteArray> TypedName(const TByteEdit* edit, const QByteArray& stored)
 {
-    if (edit->text() == Cp949::Decode(stored))
+    if (edit->text() == StoredText::Decode(stored))
         return std::nullopt;
-    return Cp949::Encode(edit->text());
+    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(Layout::Ship::NameWidth) - 1);
 }
 
 // Puts names into a combo box's list without touching the text it shows:
@@ -187,7 +200,7 @@ void TDataCtrl::ListShips()
     for (int i : listed) {
         ++row;
         grid->SetCell(0, row, NumberText(i));
-        grid->SetCell(1, row, Cp949::Decode(Ship(i).Name()));
+        grid->SetCell(1, row, StoredText::Decode(Ship(i).Name()));
     }
     ShowShip();
 }
@@ -206,7 +219,7 @@ void TDataCtrl::ShowShip()
     const ShipRecord ship = Ship(index);
 
     ShowText(f.ShipTypeEdit, ShipTypeName(ship.Type()));
-    f.ShipNameEdit->SetText(Cp949::Decode(ship.Name()));
+    f.ShipNameEdit->SetText(StoredText::Decode(ship.Name()));
     ShowText(f.GunTypeEdit, GunName(ship.Gun()));
     SetLabel(f.ShipCrewsLabel, QString::number(ship.Crew()));
     SetLabel(f.ShipDurLabel, QString::number(ship.Durability()));
@@ -253,13 +266,13 @@ void TDataCtrl::StoreShip()
     // that name no fitting.
     copy.SetFittingWord(CheckedFittings(f));
     const ShipRules::Sails sails = ShipRules::SailsToStore(
-        {SailNamedBy(f.SailBox1), SailNamedBy(f.SailBox2), SailNamedBy(f.SailBox3)},
+        {SailNamedBy(f.SailBox1), SailNamedBy(f.SailBox2), AftSailNamedBy(f.SailBox3, stored.AftSail())},
         {stored.ForeSail(), stored.MainSail(), stored.AftSail()});
     copy.SetForeSail(sails.Fore);
     copy.SetMainSail(sails.Main);
     copy.SetAftSail(sails.Aft);
     if (PutShip(index, copy))
-        f.ShipGrid->SetCell(1, f.ShipGrid->Row(), Cp949::Decode(copy.Name()));
+        f.ShipGrid->SetCell(1, f.ShipGrid->Row(), StoredText::Decode(copy.Name()));
 }
 
 void TDataCtrl::SetHoldRoom(int placeholder, bool checked)

@@ -1,29 +1,33 @@
 #include "model/TSaveBackup.h"
 
 #include "kit/TMessageService.h"
+#include "model/FileError.h"
 #include "model/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
-const QString CannotRead = QStringLiteral(
-    "저장하기 전에 원래 화일을 백업하려고 했으나 원래 화일(%1)을 읽지 못해서 저장하지 않았습니다.\n원인: %2");
-const QString CannotWrite = QStringLiteral(
-    "저장하기 전에 원래 화일을 백업 화일(%1)로 복사하지 못해서 저장하지 않았습니다.\n원인: %2");
+const QString CannotBackUp = QStringLiteral("원래 화일을 백업하지 못했습니다.");
+const QString CauseLine = QStringLiteral("원인: %1 (%2)");
+const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
 
 bool ReadWhole(const QString& path, QByteArray& bytes, QString& error)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = FileError::Cause(path, errno, file.errorString());
         return false;
     }
+    errno = 0;
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
-        error = file.errorString();
+        error = FileError::Cause(path, errno, file.errorString());
         return false;
     }
     return true;
@@ -33,6 +37,18 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
 {
     return WholeFile::Write(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error)
         == WholeFile::Result::Written;
+}
+
+// Anything at all under that name, a link to nothing included.
+bool Taken(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+QString CauseOf(const QString& path, const QString& error)
+{
+    return CauseLine.arg(error, QDir::toNativeSeparators(path));
 }
 
 }  // namespace
@@ -62,30 +78,60 @@ QString TSaveBackup::PathFor(const QString& savePath)
     return savePath + QStringLiteral(".bak");
 }
 
+QString TSaveBackup::OriginalPathFor(const QString& savePath) { return savePath + QStringLiteral(".orig"); }
+
 bool TSaveBackup::Write()
 {
+    // Later saves of a load replace what the program wrote itself: only the
+    // first save of a load copies the file, to ".orig" when no copy of that
+    // name is there yet, and to ".bak".
     if (!FDue)
         return true;
+    const bool originalDue = !Taken(OriginalPathFor(FSavePath));
     // A file that is gone has nothing to keep, and the save makes it anew;
     // what is no file (a folder in its place) is left for the save to report.
     if (!QFileInfo(FSavePath).isFile())
         return true;
 
+    QStringList causes;
     QString error;
     if (!ReadWhole(FSavePath, FOriginal, error)) {
-        TMessageService::Error(CannotRead.arg(QDir::toNativeSeparators(FSavePath), error));
-        return false;
+        causes.append(CauseOf(FSavePath, error));
+    } else {
+        if (originalDue)
+            WriteOriginal(causes);
+        WriteBackup(causes);
     }
+    if (causes.isEmpty())
+        return true;
+    // The player decides: a save without its backup, or none at all.
+    const QString question = CannotBackUp + QLatin1Char('\n') + causes.join(QLatin1Char('\n')) + QLatin1Char('\n') + SaveAnyway;
+    return TMessageService::Show(question, TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
+        == TMessageService::Yes;
+}
+
+void TSaveBackup::WriteOriginal(QStringList& causes)
+{
+    // Written once; a failed save leaves it, as it holds the file as it
+    // still is.
+    const QString path = OriginalPathFor(FSavePath);
+    QString error;
+    if (!WriteWhole(path, FOriginal, error))
+        causes.append(CauseOf(path, error));
+}
+
+void TSaveBackup::WriteBackup(QStringList& causes)
+{
+    QString error;
     const QFileInfo older(FBackupPath);
+    FOlderExists = Taken(FBackupPath);
     FHadOlder = older.isFile() && ReadWhole(FBackupPath, FOlder, error);
+    // A failed write leaves the older backup as it was (see WholeFile).
     if (!WriteWhole(FBackupPath, FOriginal, error)) {
-        // Nothing half-written stays under the backup's name.
-        TakeBack();
-        TMessageService::Error(CannotWrite.arg(QDir::toNativeSeparators(FBackupPath), error));
-        return false;
+        causes.append(CauseOf(FBackupPath, error));
+        return;
     }
     FWritten = true;
-    return true;
 }
 
 void TSaveBackup::Keep()
@@ -96,9 +142,11 @@ void TSaveBackup::Keep()
 
 void TSaveBackup::TakeBack()
 {
+    // Only what this backup wrote is taken back. An older backup that could
+    // not be read is already replaced; the new one, of the same file, stays.
     QString error;
     if (FHadOlder)
         WriteWhole(FBackupPath, FOlder, error);
-    else
+    else if (!FOlderExists)
         QFile::remove(FBackupPath);
 }

@@ -1,30 +1,38 @@
 #pragma once
-// The backup a save leaves beside itself: before the first save after a load
-// replaces the file, the file as it is on disk is copied to "<file name>.bak"
-// (an older backup of that name is replaced). Later saves of the same load
-// leave the backup alone, so it keeps the file as the player had it.
+// The copies a save leaves beside itself before it replaces the file:
+// - "<file name>.orig", the file as it was before the program first replaced
+//   it: made by the first save of a load that finds no copy of that name,
+//   and never replaced or removed by the program afterwards;
+// - "<file name>.bak", the file before the first save of the latest load:
+//   made by that save (an older backup of that name is replaced); later saves
+//   of the same load leave it alone.
+// Either is put back by renaming it to the save's name.
 //
 // One TSaveBackup lives for one save. Write() comes before the file is
-// replaced; Keep() after it was. A backup written for a save that then left
+// replaced; Keep() after it was. A ".bak" written for a save that then left
 // the file as it was is taken back when the TSaveBackup ends, and the older
-// backup, if there was one, is put back: a failed save changes nothing.
+// backup, if there was one, is put back: a failed save changes nothing. The
+// ".orig" stays, for it holds the file as it still is.
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class TSaveBackup
 {
 public:
-    // due: whether the save at savePath still owes its load a backup; cleared
-    // once the backup stays.
+    // due: whether the save at savePath is the first of its load, which owes
+    // it the copies; cleared once the backup stays.
     TSaveBackup(const QString& savePath, bool& due);
     ~TSaveBackup();
 
-    static QString PathFor(const QString& savePath);
+    static QString PathFor(const QString& savePath);          // "<file name>.bak"
+    static QString OriginalPathFor(const QString& savePath);  // "<file name>.orig"
 
-    // True when the save may go on: the backup is written whole, or none is
-    // due, or there is no file on disk to back up. False, after an error
-    // message that says why, when the backup could not be written.
+    // True when the save may go on: the copies due are written whole, or
+    // there is no file on disk to copy, or a copy could not be written and
+    // the player chose to save without it. False when the player chose not
+    // to save.
     bool Write();
     // The save replaced the file: the backup stays.
     void Keep();
@@ -33,6 +41,8 @@ public:
     TSaveBackup& operator=(const TSaveBackup&) = delete;
 
 private:
+    void WriteOriginal(QStringList& causes);
+    void WriteBackup(QStringList& causes);
     void TakeBack();
 
     QString FSavePath;
@@ -40,7 +50,8 @@ private:
     bool& FDue;
     bool FWritten = false;
     bool FKept = false;
-    QByteArray FOriginal;  // the file as it was backed up
-    bool FHadOlder = false;
-    QByteArray FOlder;     // the backup it replaced
+    QByteArray FOriginal;     // the file as it was backed up
+    bool FOlderExists = false;
+    bool FHadOlder = false;   // an older backup, read whole
+    QByteArray FOlder;        // the backup it replaced
 };

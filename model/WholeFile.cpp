@@ -1,5 +1,7 @@
 #include "model/WholeFile.h"
 
+#include "model/FileError.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -21,7 +23,7 @@ const QString NotKept = QStringLiteral("기록한 내용이 화일에 남지 않
 // descriptor. A full disk on a network or copy-on-write file system may show
 // only at the sync, and QSaveFile::commit() does not look at the sync's
 // result; a disk that claims bytes it dropped shows only in the read-back.
-bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
+bool ReachedTheDisk(const QString& path, int fd, const char* data, std::size_t size, QString& error)
 {
 #ifdef Q_OS_LINUX
     // The data and the size, as QSaveFile's own sync does; the name comes
@@ -31,7 +33,8 @@ bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
     const int synced = fd < 0 ? -1 : ::fsync(fd);
 #endif
     if (synced != 0) {
-        error = qt_error_string(errno);
+        const int code = errno;
+        error = FileError::Cause(path, code, qt_error_string(code));
         return false;
     }
     std::vector<char> back(size + 1);
@@ -41,7 +44,8 @@ bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = qt_error_string(errno);
+            const int code = errno;
+            error = FileError::Cause(path, code, qt_error_string(code));
             return false;
         }
         if (n == 0)
@@ -71,26 +75,31 @@ bool HoldsAfterRename(const QString& path, const char* data, std::size_t size)
 
 WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::size_t size, QString& error)
 {
+    // errno is cleared before each step, so a code left by an earlier call
+    // is never taken for the cause of a step that failed without one.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = file.errorString();
+        error = FileError::Cause(path, errno, file.errorString());
         return Result::OpenFailed;
     }
     // Unbuffered, so a full disk fails the write itself.
     const qint64 length = static_cast<qint64>(size);
+    errno = 0;
     if (file.write(data, length) != length || !file.flush()) {
-        error = file.errorString();
+        error = FileError::Cause(path, errno, file.errorString());
         file.cancelWriting();
         return Result::WriteFailed;
     }
 #ifdef Q_OS_UNIX
-    if (!ReachedTheDisk(file.handle(), data, size, error)) {
+    if (!ReachedTheDisk(path, file.handle(), data, size, error)) {
         file.cancelWriting();
         return Result::WriteFailed;
     }
 #endif
+    errno = 0;
     if (!file.commit()) {
-        error = file.errorString();
+        error = FileError::Cause(path, errno, file.errorString());
         return Result::WriteFailed;
     }
 #ifndef Q_OS_UNIX

@@ -109,11 +109,21 @@ void TstTByteEdit::inputStaysWithinTheLimits_data()
     Row("undecodable: never more than shown", typed, 10, "가\uFFFD", false, "\b\uFFFD\uFFFDx", "가\uFFFDx");
     Row("undecodable: replaced", typed, 10, "\uFFFD", true, "a😀", "a");
 
+    // Stand-ins of stored bytes (U+F700 + the byte): shown by the program,
+    // one byte each, deleted at will, never typed or pasted beyond those
+    // shown (undo may bring a deleted one back).
+    Row("stand-in counts one byte", typed, 4, "가\uF7C9", false, "ab", "가\uF7C9a");
+    Row("stand-in typed", typed, 10, "a", false, "\uF7C9b", "ab");
+    Row("stand-in deleted", typed, 10, "a\uF7C9", false, "\bb", "ab");
+    Row("stand-in never doubled", typed, 10, "a\uF7C9", false, "\uF7C9", "a\uF7C9");
+    Row("other stand-in typed", typed, 10, "a\uF7C9", false, "\uF7B0", "a\uF7C9");
+
     // A paste or an input method commit is taken or refused whole.
     const TWay pasted = TWay::Pasted;
     Row("paste fits", pasted, 5, "a", false, "가나", "a가나");
     Row("paste one byte too many", pasted, 4, "a", false, "가나", "a");
     Row("paste not in code page 949", pasted, 0, "", false, "가😀나", "");
+    Row("paste of a stand-in", pasted, 0, "a", false, "가\uF7C9", "a");
     Row("paste replaces text too long", pasted, 4, "가나다", true, "나다", "나다");
     Row("paste as long as the text it replaces", pasted, 4, "가나다", true, "abcdef", "abcdef");
     Row("paste longer than the text it replaces", pasted, 4, "가나다", true, "가나다라", "가나다");
@@ -123,6 +133,7 @@ void TstTByteEdit::inputStaysWithinTheLimits_data()
     Row("commit one byte too many", committed, 3, "가", false, "한", "가");
     Row("commit of several syllables, too long", committed, 6, "가", false, "한국어", "가");
     Row("commit not in code page 949", committed, 0, "가", false, "😀", "가");
+    Row("commit of a stand-in", committed, 0, "가", false, "\uF7C9", "가");
     Row("commit replaces text too long", committed, 4, "가나다", true, "한", "한");
 }
 

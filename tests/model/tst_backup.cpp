@@ -1,12 +1,13 @@
-// The backup a save leaves beside itself: made once for each load, before the
-// first save replaces the file, never left by a save that failed, and a save
-// that cannot make it does not happen.
+// The backups a save leaves beside itself: ".bak" made once for each load,
+// before the first save replaces the file, never left by a save that failed;
+// ".orig" made once for good. A save that cannot make them asks the player.
 
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
 #include "model/Bytes.h"
+#include "model/FileError.h"
 #include "model/TDataCtrl.h"
 #include "model/TSaveBackup.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -25,7 +27,8 @@
 namespace {
 
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
-const QString BackupFailedStart = QStringLiteral("저장하기 전에 원래 화일을 백업 화일(");
+const QString CannotBackUp = QStringLiteral("원래 화일을 백업하지 못했습니다.");
+const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
 
 QByteArray Image(const TDataCtrl& data)
 {
@@ -78,6 +81,21 @@ QByteArray SaveReport(TDataCtrl& data)
     return QByteArray(saved ? "1" : "0") + (data.FModified ? "1" : "0") + '\n' + answers.Texts().join('\n').toUtf8();
 }
 
+// One save in a child answering the backup question with answer: "1" or
+// "0" for its result and for FModified, then the messages shown, a line
+// each, the buttons of the first before its text.
+QByteArray AnsweredSaveReport(TDataCtrl& data, TMessageService::Button answer)
+{
+    TScriptedAnswerer answers({answer});
+    const bool saved = data.SaveFile();
+    QByteArray report = QByteArray(saved ? "1" : "0") + (data.FModified ? "1" : "0");
+    for (const auto& message : answers.Messages()) {
+        report += '\n' + QByteArray::number(int(message.Buttons)) + ' '
+            + QByteArray(message.Type == TMessageService::Type::Information ? "i " : "e ") + message.Text.toUtf8();
+    }
+    return report;
+}
+
 }  // namespace
 
 class TstBackup : public QObject
@@ -126,55 +144,202 @@ private slots:
         QVERIFY(data.SaveFile());
         QCOMPARE(ReadFileBytes(FBackup), third);
         QCOMPARE(answers.Texts(), QStringList());
-        QCOMPARE(Entries(FFolder), (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak"}));
+        QCOMPARE(Entries(FFolder), (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"}));
+        // The file as it was before the program first replaced it, still.
+        QCOMPARE(ReadFileBytes(FPath + ".orig"), FOriginal);
     }
 
-    void aSaveThatCannotBackUpDoesNotHappen_data()
+    // ".orig" is made by the first save that finds nothing of that name, and
+    // never replaced or removed: not by a later load's save, nor by a save
+    // that fails.
+    void theOriginalIsKeptForGood_data()
+    {
+        QTest::addColumn<QString>("before");  // what is there under ".orig" first: "", "file" or "folder"
+        QTest::newRow("nothing before") << "";
+        QTest::newRow("a copy from before") << "file";
+        QTest::newRow("a folder of that name") << "folder";
+    }
+
+    void theOriginalIsKeptForGood()
+    {
+        QFETCH(QString, before);
+        const QString original = TSaveBackup::OriginalPathFor(FPath);
+        QCOMPARE(original, FPath + ".orig");
+        if (before == "file")
+            QVERIFY(WriteFileBytes(original, "the player's own"));
+        if (before == "folder")
+            QVERIFY(QDir().mkdir(original));
+        const QByteArray expected = before == "file" ? QByteArray("the player's own") : FOriginal;
+        TScriptedAnswerer answers;
+        for (int load = 0; load < 3; ++load) {
+            TDataCtrl data;
+            QVERIFY(data.LoadFile(FPath));
+            Edit(data, 2000 + load);
+            QVERIFY(data.SaveFile());
+            Edit(data, 3000 + load);
+            QVERIFY(data.SaveFile());
+            QCOMPARE(QFileInfo(original).isDir(), before == "folder");
+            if (before != "folder")
+                QCOMPARE(ReadFileBytes(original), expected);
+        }
+        // A save that fails (the file has become a folder) leaves it too.
+        TDataCtrl data;
+        QVERIFY(data.LoadFile(FPath));
+        Edit(data, 5000);
+        QVERIFY(QFile::remove(FPath));
+        QVERIFY(QDir().mkdir(FPath));
+        QVERIFY(!data.SaveFile());
+        if (before != "folder")
+            QCOMPARE(ReadFileBytes(original), expected);
+        QCOMPARE(answers.Texts(), QStringList{"저장할 화일을 여는데 실패했습니다."});
+    }
+
+    // A backup that cannot be written leaves the choice to the player, who
+    // is told why in Korean: "아니오" saves nothing and the save stays
+    // modified; "예" saves without it.
+    void aBackupThatCannotBeWrittenLeavesItToThePlayer_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::addColumn<bool>("backupIsFolder");
-        QTest::addColumn<QString>("start");  // the message's start, before the path
-        const QString reading = QStringLiteral("저장하기 전에 원래 화일을 백업하려고 했으나 원래 화일(");
-        QTest::newRow("a folder has the backup's name") << "folder" << true << BackupFailedStart;
-        QTest::newRow("disk full") << "disk full" << false << BackupFailedStart;
-        QTest::newRow("the disk drops the bytes") << "drops writes" << false << BackupFailedStart;
-        QTest::newRow("the file cannot be read") << "fails reads" << false << reading;
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QByteArray>("result");     // saved, modified
+        QTest::addColumn<QStringList>("causes");    // each cause line: its Korean start and the file it names
+        QTest::addColumn<QStringList>("entries");   // what is in the folder afterwards
+        QTest::addColumn<bool>("saveFailed");       // the save itself failed after a "예"
+        using M = TMessageService;
+        const QString folder = QStringLiteral("그 이름으로 폴더가 있습니다.");
+        const QString full = QStringLiteral("디스크에 빈 자리가 없습니다.");
+        const QString dropped = QStringLiteral("기록한 내용이 화일에 남지 않았습니다.");
+        const QString device = QStringLiteral("디스크를 읽거나 쓰는 중에 장치 오류가 났습니다.");
+        const QStringList all{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"};
+        QTest::newRow("a folder has the backup's name, not saved")
+            << "folder" << int(M::No) << QByteArray("01") << QStringList{folder + "|.bak"} << all << false;
+        QTest::newRow("a folder has the backup's name, saved without it")
+            << "folder" << int(M::Yes) << QByteArray("10") << QStringList{folder + "|.bak"} << all << false;
+        QTest::newRow("disk full, not saved") << "disk full" << int(M::No) << QByteArray("01")
+                                              << QStringList{full + "|.orig", full + "|.bak"}
+                                              << QStringList{"Savedat1.KRV"} << false;
+        QTest::newRow("disk full, the save fails too") << "disk full" << int(M::Yes) << QByteArray("01")
+                                                       << QStringList{full + "|.orig", full + "|.bak"}
+                                                       << QStringList{"Savedat1.KRV"} << true;
+        QTest::newRow("the disk drops the bytes") << "drops writes" << int(M::No) << QByteArray("01")
+                                                  << QStringList{dropped + "|.orig", dropped + "|.bak"}
+                                                  << QStringList{"Savedat1.KRV"} << false;
+        QTest::newRow("the file cannot be read") << "fails reads" << int(M::No) << QByteArray("01")
+                                                 << QStringList{device + "|"} << QStringList{"Savedat1.KRV"} << false;
     }
 
-    void aSaveThatCannotBackUpDoesNotHappen()
+    void aBackupThatCannotBeWrittenLeavesItToThePlayer()
     {
         QFETCH(QString, fault);
-        QFETCH(bool, backupIsFolder);
-        QFETCH(QString, start);
+        QFETCH(int, answer);
+        QFETCH(QByteArray, result);
+        QFETCH(QStringList, causes);
+        QFETCH(QStringList, entries);
+        QFETCH(bool, saveFailed);
 
         TDataCtrl data;
         QVERIFY(data.LoadFile(FPath));
         Edit(data, 2000);
+        const auto button = TMessageService::Button(answer);
         QByteArray report;
         if (fault == "folder") {
             QVERIFY(QDir().mkdir(FBackup));
-            report = SaveReport(data);
+            report = AnsweredSaveReport(data, button);
         } else {
             const auto setting = fault == "disk full"  ? TDiskFaults::Fault::NoSpace
                 : fault == "fails reads"                ? TDiskFaults::Fault::FailsReads
                                                         : TDiskFaults::Fault::DropsWrites;
             report = InChild([&] {
                 TDiskFaults::Set(setting);
-                return SaveReport(data);
+                return AnsweredSaveReport(data, button);
             });
         }
-        QCOMPARE(report.left(3), QByteArray("01\n"));  // not saved, still modified
-        // One message, which says why on its second line.
-        const QString message = QString::fromUtf8(report.mid(3));
-        QCOMPARE(message.count('\n'), 1);
-        const QString named = start == BackupFailedStart ? FBackup : FPath;
-        QVERIFY2(message.startsWith(start + QDir::toNativeSeparators(named) + ")"), qPrintable(message));
-        QVERIFY(message.contains("저장하지 않았습니다."));
-        // The file as it was, and nothing half-written beside it.
-        QCOMPARE(ReadFileBytes(FPath), FOriginal);
-        QCOMPARE(Entries(FFolder), backupIsFolder ? (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak"})
-                                                  : QStringList{"Savedat1.KRV"});
-        QCOMPARE(QFileInfo(FBackup).isDir(), backupIsFolder);
+        QVERIFY2(!report.isEmpty(), "the child finished");
+        const QStringList lines = QString::fromUtf8(report).split('\n');
+        QCOMPARE(lines[0], QString::fromLatin1(result));
+        // The question: its first line, a cause a line, its last line.
+        const QString asked = QString::number(int(TMessageService::Yes | TMessageService::No)) + " i ";
+        QCOMPARE(lines.value(1), asked + CannotBackUp);
+        for (int i = 0; i < causes.size(); ++i) {
+            const QStringList expected = causes[i].split('|');
+            const QString line = lines.value(2 + i);
+            QVERIFY2(line.startsWith(QStringLiteral("원인: ") + expected[0]), qPrintable(line));
+            QVERIFY2(line.endsWith("(" + QDir::toNativeSeparators(FPath + expected[1]) + ")"), qPrintable(line));
+        }
+        QCOMPARE(lines.value(2 + int(causes.size())), SaveAnyway);
+        QCOMPARE(lines.size(), 3 + int(causes.size()) + (saveFailed ? 1 : 0));
+        if (saveFailed)
+            QCOMPARE(lines.last(), QStringLiteral("8 e ") + SaveFailed);
+
+        QCOMPARE(ReadFileBytes(FPath), result == "10" ? Image(data) : FOriginal);
+        QCOMPARE(Entries(FFolder), entries);
+        QVERIFY(QFileInfo(FBackup).isDir() == (fault == "folder"));
+        if (entries.contains("Savedat1.KRV.orig"))
+            QCOMPARE(ReadFileBytes(FPath + ".orig"), FOriginal);
+    }
+
+    // Every cause the player reads is Korean; the system's text may follow.
+    void causesAreToldInKorean_data()
+    {
+        QTest::addColumn<QString>("at");  // "file", "folder" (a folder at the path) or "no folder"
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("disk full") << "file" << ENOSPC << "디스크에 빈 자리가 없습니다. [system]";
+        QTest::newRow("no permission") << "file" << EACCES << "화일을 읽거나 쓸 권한이 없습니다. [system]";
+        QTest::newRow("read-only disk") << "file" << EROFS << "읽기만 되는 디스크라서 쓸 수 없습니다. [system]";
+        QTest::newRow("the file gone") << "file" << ENOENT
+                                       << "화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다. [system]";
+        QTest::newRow("device error") << "file" << EIO
+                                      << "디스크를 읽거나 쓰는 중에 장치 오류가 났습니다. [system]";
+        QTest::newRow("too large") << "file" << EFBIG << "화일이 허용된 크기를 넘습니다. [system]";
+        QTest::newRow("a folder in the way, whatever the code") << "folder" << 0
+                                                               << "그 이름으로 폴더가 있습니다. [system]";
+        QTest::newRow("the folder gone") << "no folder" << ENOENT << "화일이 있어야 할 폴더가 없습니다. [system]";
+        QTest::newRow("no code known") << "file" << 0
+                                       << "알 수 없는 까닭으로 화일을 읽거나 쓰지 못했습니다. [system]";
+    }
+
+    void causesAreToldInKorean()
+    {
+        QFETCH(QString, at);
+        QFETCH(int, code);
+        QFETCH(QString, cause);
+        QString path = FPath;
+        if (at == "folder")
+            QVERIFY(QDir().mkdir(path = FFolder + "/folder"));
+        if (at == "no folder")
+            path = FFolder + "/gone/Savedat1.KRV";
+        QCOMPARE(FileError::Cause(path, code, "system"), cause);
+        QCOMPARE(FileError::Cause(path, code), cause.left(cause.indexOf(" [")));
+    }
+
+    // An older backup that cannot be read stays when the new one cannot be
+    // written: the save is refused, and the backup is as it was.
+    void anUnreadableOlderBackupOutlivesAFailedOne()
+    {
+        // The older backup is too long to be read under the fault below; the
+        // game has since written a short file, which can be read but not
+        // copied under the size limit.
+        const QByteArray older(20 * 1024, 'o');
+        QVERIFY(WriteFileBytes(FBackup, older));
+        QVERIFY(WriteFileBytes(FPath + ".orig", "kept"));
+        TDataCtrl data;
+        QVERIFY(data.LoadFile(FPath));
+        Edit(data, 2000);
+        QVERIFY(WriteFileBytes(FPath, QByteArray(100, 'g')));
+        const QByteArray report = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{50, RLIM_INFINITY};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            TDiskFaults::Set(TDiskFaults::Fault::FailsLaterReads);
+            return AnsweredSaveReport(data, TMessageService::No);
+        });
+        const QStringList lines = QString::fromUtf8(report).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("01"));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines.value(2)));
+        QCOMPARE(ReadFileBytes(FBackup), older);
+        QCOMPARE(ReadFileBytes(FPath), QByteArray(100, 'g'));
+        QCOMPARE(Entries(FFolder), (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"}));
     }
 
     void aFailedSaveLeavesNoBackup_data()

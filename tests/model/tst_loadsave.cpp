@@ -400,10 +400,11 @@ void TestLoadSave::saveReplacesTheFile()
     QCOMPARE(ReadFileBytes(target), ImageBytes(data));
     QCOMPARE(QFileInfo(path).isSymLink(), throughLink);
     QCOMPARE(QFileInfo(target).permissions(), permissions);
-    // Nothing left beside the save but its backup, which goes beside the name
+    // Nothing left beside the save but its backups, which go beside the name
     // that was loaded.
     QCOMPARE(QDir(dir.filePath("real")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             (throughLink ? QStringList{"Savedat4.KRV"} : QStringList{"Savedat4.KRV", "Savedat4.KRV.bak"}));
+             (throughLink ? QStringList{"Savedat4.KRV"}
+                          : QStringList{"Savedat4.KRV", "Savedat4.KRV.bak", "Savedat4.KRV.orig"}));
 }
 
 void TestLoadSave::recordAccessStaysInsideTheTables()
@@ -569,6 +570,9 @@ void TestLoadSave::killedSaveLeavesOldOrNewBytes()
             QCOMPARE(onDisk, changed);
         if (QFileInfo::exists(backup))
             QVERIFY2(ReadFileBytes(backup) == original, qPrintable(QStringLiteral("step %1: a broken backup").arg(step)));
+        if (QFileInfo::exists(path + ".orig"))
+            QVERIFY2(ReadFileBytes(path + ".orig") == original,
+                     qPrintable(QStringLiteral("step %1: a broken copy of the original").arg(step)));
     }
     QVERIFY(completed);
     // Backup and save, each in several pieces, a sync and a rename.

@@ -603,16 +603,71 @@ private slots:
         QVERIFY(!runner.Data().FModified);
     }
 
-    void ClosingWithSharesOverTheWholeKeepsTheWindow()
+    // Closing through the title bar with the focus in the shares of a city
+    // stored with more than 100 in all: shares left as shown never keep the
+    // window open, and the close question comes as usual; shares the player
+    // typed still do, with the message.
+    void ClosingWithSharesOverTheWhole_data()
     {
-        TFormRunner runner(Save(City({{5, 70}, {7, 50}})));
-        TScriptedAnswerer answers;
+        QTest::addColumn<Slots>("occupation");
+        QTest::addColumn<QString>("level");  // typed into the commerce level first; "" none
+        QTest::addColumn<int>("share");      // the share field typed into (1 to 3); 0 none
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("messages");  // from the close on
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("storedLevel");
+        const QString closeQuestion = QStringLiteral("변경된 데이터를 저장하고 종료하시겟습니까?.");
+        const Slots over{{5, 70}, {7, 50}};
+        const Slots overInThree{{5, 60}, {7, 50}, {8, 10}};
+        QTest::newRow("only clicked into") << over << "" << 0 << "" << QStringList{} << true << 1000;
+        QTest::newRow("only clicked into, three slots") << overInThree << "" << 0 << "" << QStringList{} << true
+                                                        << 1000;
+        QTest::newRow("a level typed before") << over << "1500" << 0 << "" << QStringList{closeQuestion} << true
+                                              << 1500;
+        // Typed 5 where the others hold 110: lowered to 0, still over 100.
+        QTest::newRow("a share typed") << overInThree << "" << 3 << "5" << QStringList{LeftOverFull} << false
+                                       << 1000;
+    }
+
+    void ClosingWithSharesOverTheWhole()
+    {
+        QFETCH(Slots, occupation);
+        QFETCH(QString, level);
+        QFETCH(int, share);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, closed);
+        QFETCH(int, storedLevel);
+        TFormRunner runner(Save(City(occupation)));
+        TScriptedAnswerer answers({TMessageService::Yes});
         QVERIFY(Open(runner));
         TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        if (!level.isEmpty())
+            TFormRunner::TypeInto(f.CityTradeLevelSpinEdit, level);
         TFormRunner::Click(f.CityOccupy2SpinEdit);
-        QVERIFY(!f.close());
-        QCOMPARE(answers.Texts(), QStringList{LeftOverFull});
-        QCOMPARE(QApplication::focusWidget(), f.CityOccupy1SpinEdit);
+        if (share != 0) {
+            TSpinEdit* const fields[] = {f.CityOccupy1SpinEdit, f.CityOccupy2SpinEdit, f.CityOccupy3SpinEdit};
+            TFormRunner::TypeInto(fields[share - 1], typed);
+        }
+        answers.Clear();
+
+        QCOMPARE(f.close(), closed);  // as the title bar closes it
+        QCOMPARE(answers.Texts(), messages);
+        QCOMPARE(f.isVisible(), !closed);
+        QCOMPARE(runner.Data().City(Shown).CommerceLevel(), storedLevel);
+        if (closed) {
+            // Stored as they were: the shares over 100 too.
+            QCOMPARE(ShareRules::ShareTotal(runner.Data().City(Shown)), ShareRules::ShareTotal(City(occupation)));
+            if (level.isEmpty())
+                QCOMPARE(runner.FileBytes(), before);
+            else
+                QCOMPARE(runner.FileBytes(), QByteArray(reinterpret_cast<const char*>(runner.Data().FImage.data()),
+                                                        qsizetype(runner.Data().FImage.size())));
+        } else {
+            QCOMPARE(QApplication::focusWidget(), f.CityOccupy1SpinEdit);
+            QCOMPARE(runner.FileBytes(), before);
+        }
     }
 
     // ---- Taking a share and taking the city ------------------------------------

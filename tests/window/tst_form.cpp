@@ -212,6 +212,31 @@ private slots:
         QCOMPARE(runner.Data().FModified, modified);
     }
 
+    // The store puts the typed gold in range itself, whether or not the
+    // field has clamped it on losing the focus.
+    void GoldStoredInRangeWithoutLeaving_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("after");
+        QTest::newRow("negative") << "-5" << 0;
+        QTest::newRow("lone minus") << "-" << 0;
+        QTest::newRow("in range") << "777" << 777;
+    }
+
+    void GoldStoredInRangeWithoutLeaving()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, after);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::TypeInto(f.GoldSpinEdit, typed);
+        QCOMPARE(f.GoldSpinEdit->text(), typed);  // the focus is still there
+        runner.Data().StorePlayer();
+        QCOMPARE(runner.Data().Gold(), after);
+        QVERIFY(runner.Data().FModified);
+    }
+
     void LevelIsShownAndLeftAlone_data()
     {
         QTest::addColumn<int>("stored");
@@ -328,6 +353,61 @@ private slots:
         QByteArray expected = before;
         expected.replace(qsizetype(Layout::GoldOffsets[1]), 4, QByteArray("\x01\0\0\0", 4));
         QCOMPARE(runner.FileBytes(), expected);
+    }
+
+    // Names whose bytes do not all decode: every field of the panel shows a
+    // stand-in for each bad byte and stores it back as that byte.
+    void PanelNameBytesSurviveEditing_data()
+    {
+        QTest::addColumn<int>("field");  // 0 to 2 the name parts, 3 the force name
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("typed");  // appended after the end
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray example("A\xC9" "AB");
+        QTest::newRow("name part 1") << 0 << example << "E" << QByteArray("A\xC9" "ABE");
+        QTest::newRow("name part 2, left as shown") << 1 << example << "" << example;
+        QTest::newRow("name part 3, lone lead byte") << 2 << QByteArray("\xB1\xE8\xB0") << "E"
+                                                     << QByteArray("\xB1\xE8\xB0" "E");
+        QTest::newRow("force name, bad byte at the start") << 3 << QByteArray("\xC9" "AB") << "E"
+                                                           << QByteArray("\xC9" "ABE");
+        QTest::newRow("force name, left as shown") << 3 << example << "" << example;
+    }
+
+    void PanelNameBytesSurviveEditing()
+    {
+        QFETCH(int, field);
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, expected);
+        const bool force = field == 3;
+        const std::size_t at = force ? Layout::ForceNameOffset : Layout::NamePartOffsets[field];
+        const std::size_t width = force ? Layout::ForceNameWidth : Layout::NamePartWidth;
+        TSaveFixture save = Hero();
+        const QByteArray padded = stored + QByteArray(qsizetype(width) - stored.size(), '\0');
+        for (std::size_t i = 0; i < width; ++i)
+            save.SetByte(at + i, std::uint8_t(padded[qsizetype(i)]));
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        TByteEdit* const edits[] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit,
+                                    f.ForceNameEdit};
+        TFormRunner::Click(edits[field]);
+        QTest::keyClick(edits[field], Qt::Key_End);
+        TFormRunner::Type(edits[field], typed);
+        TFormRunner::Click(f.ShowEnemy);  // leaves the panel
+        QCOMPARE(runner.Data().FModified, !typed.isEmpty());
+        TFormRunner::Click(f.SaveBtn);
+        const QByteArray after = runner.FileBytes();
+        QCOMPARE(Field(after, at, width), expected + QByteArray(qsizetype(width) - expected.size(), '\0'));
+        if (!force) {
+            // The copy of the name part holds the same bytes.
+            const std::size_t copyAt = Layout::NameCopyOffset + std::size_t(field) * Layout::NameCopyWidth;
+            QCOMPARE(Field(after, copyAt, expected.size()), typed.isEmpty() ? Field(before, copyAt, expected.size())
+                                                                             : expected);
+        }
+        if (typed.isEmpty())
+            QCOMPARE(after, before);
     }
 
     // ---- Enter chain --------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "kit/TStringGrid.h"
 #include "model/Cp949.h"
 #include "model/SaveLayout.h"
+#include "model/StoredText.h"
 #include "model/TDataCtrl.h"
 
 #include <QAbstractItemView>
@@ -103,6 +104,23 @@ ShipRecord ShipIn(const QByteArray& image, int index)
 {
     return ShipRecord::FromBytes(reinterpret_cast<const std::uint8_t*>(image.constData()) + Layout::ShipTableOffset
                                  + std::size_t(index) * Layout::ShipRecordSize);
+}
+
+// Edits a field as a player does, after clicking into it: '\x01' is Home,
+// '\x02' Right, '\x7F' Delete, '\b' Backspace; anything else is typed.
+void Keys(QWidget* field, const QString& keys)
+{
+    TFormRunner::Click(field);
+    QTest::keyClick(field, Qt::Key_End);
+    for (const QChar c : keys) {
+        switch (c.unicode()) {
+        case 0x01: QTest::keyClick(field, Qt::Key_Home); break;
+        case 0x02: QTest::keyClick(field, Qt::Key_Right); break;
+        case 0x7F: QTest::keyClick(field, Qt::Key_Delete); break;
+        case '\b': QTest::keyClick(field, Qt::Key_Backspace); break;
+        default: TFormRunner::Type(field, QString(c)); break;
+        }
+    }
 }
 
 QComboBox* SailBox(TForm1& f, int mast)
@@ -354,6 +372,68 @@ private slots:
         QVERIFY(stored == expected);
     }
 
+    // A name whose bytes do not all decode: each bad byte is a stand-in of
+    // its own, and what the player did not touch keeps its bytes.
+    void NameBytesSurviveEditing_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("keys");  // see Keys()
+        QTest::addColumn<QByteArray>("expected");
+        QTest::addColumn<bool>("modified");
+        const QByteArray example("A\xC9" "AB");
+        QTest::newRow("left as shown") << example << "" << example << false;
+        QTest::newRow("appended") << example << "E" << QByteArray("A\xC9" "ABE") << true;
+        QTest::newRow("stand-in deleted") << example << "\x01\x02\x7F" << QByteArray("AAB") << true;
+        QTest::newRow("bad byte at the start") << QByteArray("\xC9" "AB") << "E" << QByteArray("\xC9" "ABE") << true;
+        QTest::newRow("bad byte at the end") << QByteArray("AB\xC7" "A") << "\bE" << QByteArray("AB\xC7" "E") << true;
+        QTest::newRow("lone lead byte at the end") << QByteArray("A\xB0") << "E" << QByteArray("A\xB0" "E") << true;
+        QTest::newRow("lone lead byte kept by an edit before it")
+            << QByteArray("A\xB0") << "\x01Z" << QByteArray("ZA\xB0") << true;
+        // 17 bytes with the stand-in: one more byte fits the 18 of the edit.
+        const QByteArray seventeen = QByteArray("\xB0\xA1").repeated(8) + "\xC9";
+        QTest::newRow("stand-in counts one byte") << seventeen << "EF" << seventeen + "E" << true;
+        // All 19 bytes, no terminator: the game's own, kept while untouched;
+        // edited, it keeps 18 bytes and its terminator.
+        const QByteArray full = QByteArray("\xB0\xA1").repeated(4) + "\xC9" "A" + QByteArray("\xB0\xA1").repeated(4) + "\xB0";
+        QTest::newRow("full width, left as shown") << full << "" << full << false;
+        QTest::newRow("full width, last byte deleted") << full << "\b" << full.left(18) << true;
+    }
+
+    void NameBytesSurviveEditing()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, keys);
+        QFETCH(QByteArray, expected);
+        QFETCH(bool, modified);
+        ShipRecord ship = MakeShip(QString());
+        SetNameField(ship, Field(stored));
+        TFormRunner runner(WithShips({{0, ship}, {1, MakeShip(QStringLiteral("둘째"))}}));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        // What the edit shows, the list shows too.
+        QCOMPARE(f.ShipGrid->Cell(1, 1), f.ShipNameEdit->text());
+        Keys(f.ShipNameEdit, keys);
+        TFormRunner::ClickRow(f.ShipGrid, 2);
+        const QByteArray field = NameField(runner.Data().Ship(0));
+        QCOMPARE(field, Field(expected));
+        QCOMPARE(runner.Data().FModified, modified);
+        QCOMPARE(f.ShipGrid->Cell(1, 1), StoredText::Decode(expected));
+    }
+
+    void StandInIsDrawnVisibly()
+    {
+        ShipRecord ship = MakeShip(QString());
+        SetNameField(ship, Field("A\xC9" "AB"));
+        TFormRunner runner(OneShip(ship));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        const QString shown = f.ShipNameEdit->text();
+        QCOMPARE(shown.size(), 4);
+        QVERIFY(StoredText::IsStandIn(shown[1].unicode()));
+        // It takes room on the line: a player sees that something is there.
+        QVERIFY(QFontMetrics(f.ShipNameEdit->font()).horizontalAdvance(shown[1]) > 0);
+    }
+
     void TypeAndGunByTheirNames_data()
     {
         QTest::addColumn<int>("storedType");
@@ -448,7 +528,8 @@ private slots:
         QTest::newRow("aft named") << 1 << 3 << 5 << 3 << "삼각돛" << "삼각돛" << "삼각돛,윗돛" << 1 << 3 << 1 << true;
         QTest::newRow("aft 3 kept") << 1 << 3 << 3 << 0 << "" << "삼각돛" << "사각돛" << 1 << 3 << 3 << true;
         QTest::newRow("aft square typed") << 1 << 3 << 1 << 3 << "사각돛,윗돛" << "삼각돛" << "삼각돛" << 1 << 3 << 1 << true;
-        QTest::newRow("unknown aft code dropped") << 1 << 3 << 9 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
+        QTest::newRow("unknown aft code kept") << 1 << 3 << 9 << 0 << "" << "삼각돛" << "" << 1 << 3 << 9 << true;
+        QTest::newRow("unknown aft code, a sail typed") << 1 << 3 << 9 << 3 << "삼각돛" << "삼각돛" << "" << 1 << 3 << 1 << true;
         QTest::newRow("no aft mast stays without") << 1 << 3 << 0 << 0 << "" << "삼각돛" << "" << 1 << 3 << 0 << false;
     }
 
@@ -487,6 +568,43 @@ private slots:
         QVERIFY(!f.SailBox3->isEnabled());
         TFormRunner::ClickRow(f.ShipGrid, 1);
         QCOMPARE(f.SailBox3->isEnabled(), aftBoxAfter);
+    }
+
+    // An aft code the sails table does not know shows as an empty box. Left
+    // as shown, the focus leaving the group again and again, it stays and
+    // the save stays unmodified; the box stays enabled for it.
+    void UnknownAftSailLeftAsShownIsKept_data()
+    {
+        QTest::addColumn<int>("aft");
+        QTest::newRow("9") << 9;
+        QTest::newRow("2") << 2;
+        QTest::newRow("13") << 13;
+    }
+
+    void UnknownAftSailLeftAsShownIsKept()
+    {
+        QFETCH(int, aft);
+        ShipRecord ship = MakeShip(QStringLiteral("배"));
+        ship.SetAftSail(aft);
+        TFormRunner runner(WithShips({{0, ship}, {1, MakeShip(QStringLiteral("둘째"))}}));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        const QByteArray before = runner.FileBytes();
+        QCOMPARE(f.SailBox3->currentText(), QString());
+        QVERIFY(f.SailBox3->isEnabled());
+        for (int round = 0; round < 2; ++round) {
+            TFormRunner::Click(f.SailBox3);
+            Leave(f);
+            QCOMPARE(runner.Data().Ship(0).AftSail(), aft);
+            QVERIFY(!runner.Data().FModified);
+            QVERIFY(f.SailBox3->isEnabled());
+        }
+        TFormRunner::ClickRow(f.ShipGrid, 2);
+        TFormRunner::ClickRow(f.ShipGrid, 1);
+        QVERIFY(f.SailBox3->isEnabled());
+        QVERIFY(!runner.Data().FModified);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(runner.FileBytes(), before);
     }
 
     // ---- Holds ------------------------------------------------------------------------

@@ -1,0 +1,65 @@
+#include "model/FileError.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace {
+
+QString KoreanOf(int code)
+{
+    switch (code) {
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return QStringLiteral("디스크에 빈 자리가 없습니다.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("화일을 읽거나 쓸 권한이 없습니다.");
+    case EROFS:
+        return QStringLiteral("읽기만 되는 디스크라서 쓸 수 없습니다.");
+    case EISDIR:
+        return QStringLiteral("그 이름으로 폴더가 있습니다.");
+    case ENOENT:
+        return QStringLiteral("화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다.");
+    case ENOTDIR:
+        return QStringLiteral("경로 중간에 폴더가 아닌 것이 있습니다.");
+    case EIO:
+        return QStringLiteral("디스크를 읽거나 쓰는 중에 장치 오류가 났습니다.");
+    case EFBIG:
+        return QStringLiteral("화일이 허용된 크기를 넘습니다.");
+    case ENAMETOOLONG:
+        return QStringLiteral("화일 이름이 너무 깁니다.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("열린 화일이 너무 많습니다.");
+    case ELOOP:
+        return QStringLiteral("링크가 너무 여러 번 이어집니다.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("다른 프로그램이 화일을 쓰고 있습니다.");
+    default:
+        return QString();
+    }
+}
+
+}  // namespace
+
+QString FileError::Cause(const QString& path, int code, const QString& systemText)
+{
+    QString korean;
+    const QFileInfo info(path);
+    // What lies at the path tells more than a code that a library may have
+    // left from an earlier call (Qt refuses a folder without asking the system).
+    if (info.isDir())
+        korean = KoreanOf(EISDIR);
+    else if (!info.dir().exists())
+        korean = QStringLiteral("화일이 있어야 할 폴더가 없습니다.");
+    else
+        korean = KoreanOf(code);
+    if (korean.isEmpty())
+        korean = QStringLiteral("알 수 없는 까닭으로 화일을 읽거나 쓰지 못했습니다.");
+    return systemText.isEmpty() ? korean : korean + QStringLiteral(" [") + systemText + QLatin1Char(']');
+}
