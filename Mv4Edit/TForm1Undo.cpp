@@ -211,7 +211,7 @@ void TForm1::TakeHistoryStep(bool redo)
     }
     const std::size_t offset = step->front().Offset;
     FDataCtrl->FReplaying = true;
-    FDataCtrl->ShowImage();
+    FDataCtrl->ShowImage(step);
     BringIntoView(offset);
     FDataCtrl->FReplaying = false;
     FDataCtrl->AbsorbShowing();

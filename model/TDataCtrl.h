@@ -76,9 +76,10 @@ public:
     // Fits or clears the hold whose placeholder room is placeholder (21 for
     // hold 1, 22 for hold 2) on the ship of the current row, at once.
     void SetHoldRoom(int placeholder, bool checked);
-    // Shows every page anew from the image as it is now (after an undo or
-    // a redo): each list keeps its current record where it is still listed.
-    void ShowImage();
+    // Shows the pages anew from the image as it is now (after an undo or a
+    // redo): every page, or with step only those whose tables it changed.
+    // Each list keeps its current record where it is still listed.
+    void ShowImage(const TEditHistory::Step* step = nullptr);
     // The record of a list grid's current row, read from its index column;
     // -1 when the cell holds no index (a list without records).
     static int CurrentRecord(const TStringGrid* grid);

@@ -5,6 +5,7 @@
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TStringGrid.h"
+#include "model/SaveLayout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -38,11 +39,52 @@ void TDataCtrl::ToggleShowAll()
     ListCities();
 }
 
-void TDataCtrl::ShowImage()
+namespace {
+// The tables a step changed; everything when it changed a byte outside them
+// (the header, the forces, the names), which any page may show.
+struct TTouched {
+    bool Persons = false;
+    bool Cities = false;
+    bool Items = false;
+    bool Ships = false;
+    bool Other = false;
+};
+
+TTouched TouchedBy(const TEditHistory::Step* step)
+{
+    TTouched touched;
+    if (!step) {
+        touched.Other = true;
+        return touched;
+    }
+    auto within = [](std::size_t at, std::size_t table, int count, std::size_t size) {
+        return at >= table && at < table + std::size_t(count) * size;
+    };
+    for (const TEditHistory::Run& run : *step) {
+        for (std::size_t at = run.Offset; at < run.Offset + run.After.size(); ++at) {
+            if (within(at, Layout::PersonTableOffset, Layout::PersonCount, Layout::PersonRecordSize))
+                touched.Persons = true;
+            else if (within(at, Layout::CityTableOffset, Layout::CityCount, Layout::CityRecordSize))
+                touched.Cities = true;
+            else if (within(at, Layout::ItemTableOffset, Layout::ItemCount, Layout::ItemEntrySize))
+                touched.Items = true;
+            else if (within(at, Layout::ShipTableOffset, Layout::ShipCount, Layout::ShipRecordSize))
+                touched.Ships = true;
+            else
+                touched.Other = true;
+        }
+    }
+    return touched;
+}
+}  // namespace
+
+void TDataCtrl::ShowImage(const TEditHistory::Step* step)
 {
     if (!Form1 || !HasImage())
         return;
     TForm1& f = *Form1;
+    const TTouched touched = TouchedBy(step);
+    const bool all = touched.Other;
     struct List {
         TStringGrid* Grid;
         void (TDataCtrl::*Show)();
@@ -56,11 +98,18 @@ void TDataCtrl::ShowImage()
         list.Record = CurrentRecord(list.Grid);
     const QString item = f.ItemLabel->text();
     const QString holder = f.ItemWhomLabel->text();
-    ShowPlayer();
-    ListPersons();
-    ListCities();
-    ListItems();
-    ListShips();
+    if (all)
+        ShowPlayer();
+    if (all || touched.Persons)
+        ListPersons();
+    if (all || touched.Cities)
+        ListCities();
+    if (all || touched.Items)
+        ListItems();
+    else if (touched.Persons)
+        ShowItemInfo();  // the item's holder
+    if (all || touched.Ships)
+        ListShips();
     for (const List& list : lists) {
         const int row = RowOfRecord(list.Grid, list.Record);
         if (row > 0 && row != list.Grid->Row()) {
