@@ -5,11 +5,19 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -54,6 +62,48 @@ bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
     }
     return true;
 }
+#elif defined(Q_OS_WIN)
+// The same on Windows: the new file is flushed to the disk through its own
+// handle (QSaveFile's commit flushes too, but does not look at the result),
+// and read back through a second handle on it, before QSaveFile replaces
+// the target (ReplaceFile or MoveFileEx; NTFS makes that one step).
+bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
+{
+    const auto handle = fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        error = qt_error_string(int(GetLastError()));
+        return false;
+    }
+    // QSaveFile opened the file for writing only.
+    const HANDLE reader = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+    if (reader == INVALID_HANDLE_VALUE) {
+        error = qt_error_string(int(GetLastError()));
+        return false;
+    }
+    std::vector<char> back(size + 1);
+    std::size_t got = 0;
+    bool readFailed = false;
+    while (got < back.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(back.size() - got, 1u << 20));
+        DWORD n = 0;
+        if (!ReadFile(reader, back.data() + got, want, &n, nullptr)) {
+            error = qt_error_string(int(GetLastError()));
+            readFailed = true;
+            break;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    CloseHandle(reader);
+    if (readFailed)
+        return false;
+    if (got != size || std::memcmp(back.data(), data, size) != 0) {
+        error = NotKept;
+        return false;
+    }
+    return true;
+}
 #else
 // Without a descriptor to read back through, the target is read after the
 // rename: the player is told, though the old bytes are gone by then.
@@ -83,7 +133,7 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         file.cancelWriting();
         return Result::WriteFailed;
     }
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
     if (!ReachedTheDisk(file.handle(), data, size, error)) {
         file.cancelWriting();
         return Result::WriteFailed;
@@ -93,7 +143,7 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         error = file.errorString();
         return Result::WriteFailed;
     }
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX) && !defined(Q_OS_WIN)
     if (!HoldsAfterRename(path, data, size)) {
         error = NotKept;
         return Result::WriteFailed;
