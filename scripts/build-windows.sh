@@ -115,13 +115,76 @@ build_qt() {
     say "Qt for Windows installed in build/qt-mingw"
 }
 
+build_editor() {
+    say "Cross-compiling the editor and its portable tests (preset windows)"
+    cmake --preset windows
+    cmake --build --preset windows
+}
+
+# The GCC runtime the program and Qt were linked against (POSIX threads).
+GCC_RUNTIME_DIR=/usr/lib/gcc/x86_64-w64-mingw32/12-posix
+PTHREAD_DIR=/usr/x86_64-w64-mingw32/lib
+
+pack() {
+    local version name stage zip
+    version=$(sed -n 's/^project(Mv4Edit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    name="mv4edit-$version-windows-x64"
+    stage="$ROOT/build/windows/$name"
+    zip="$ROOT/build/windows/$name.zip"
+    say "Packing $name.zip"
+    rm -rf "$stage" "$zip"
+    mkdir -p "$stage/platforms" "$stage/styles"
+    cp build/windows/mv4edit.exe "$stage/"
+    x86_64-w64-mingw32-strip "$stage/mv4edit.exe"
+    for lib in Qt6Core Qt6Gui Qt6Widgets; do
+        cp "$QT_PREFIX/bin/$lib.dll" "$stage/"
+    done
+    cp "$QT_PREFIX/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    # Windows' own look for buttons, tabs and lists (without it, Fusion).
+    cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+    cp "$GCC_RUNTIME_DIR/libstdc++-6.dll" "$GCC_RUNTIME_DIR/libgcc_s_seh-1.dll" \
+        "$PTHREAD_DIR/libwinpthread-1.dll" "$stage/"
+    cp examples/Savedat1.KRV "$stage/"
+    # Notepad reads UTF-8 with a byte order mark, lines ending CR LF.
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' scripts/windows-readme.txt; } > "$stage/README.txt"
+    # Every DLL the program and the plugins ask for is either Windows' own
+    # or packed beside them.
+    local missing
+    missing=$(check_dlls "$stage")
+    if [ -n "$missing" ]; then
+        echo "DLLs asked for but not packed: $missing" >&2
+        exit 1
+    fi
+    (cd "$ROOT/build/windows" && zip -q -r -X "$name.zip" "$name")
+    say "Wrote build/windows/$name.zip ($(du -k "$zip" | cut -f1) KiB)"
+}
+
+# The DLLs named in the import tables of the packed files that come from Qt
+# or the GCC runtime and are not packed (the rest are Windows' own).
+check_dlls() {
+    local stage=$1 have need dll
+    have=$(cd "$stage" && find . -iname '*.dll' -printf '%f\n' | tr 'A-Z' 'a-z' | sort -u)
+    need=$(find "$stage" \( -iname '*.dll' -o -iname '*.exe' \) -print0 | xargs -0 x86_64-w64-mingw32-objdump -p \
+        | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+    for dll in $need; do
+        printf '%s\n' "$have" | grep -qx "$dll" && continue
+        if [ -n "$(find "$QT_PREFIX/bin" "$GCC_RUNTIME_DIR" "$PTHREAD_DIR" -maxdepth 1 -iname "$dll" 2>/dev/null)" ]; then
+            printf '%s ' "$dll"
+        fi
+    done
+}
+
 main() {
     local start=$SECONDS
-    install_missing g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
+    install_missing g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools \
         cmake ninja-build dpkg-dev zip unzip
     build_qt
     say "Qt ready after $((SECONDS - start)) s"
     if [ "${1:-}" = "qt" ]; then return; fi
+    local editor=$SECONDS
+    build_editor
+    pack
+    say "Done: Qt $((editor - start)) s, editor and zip $((SECONDS - editor)) s"
 }
 
 # The whole script is read before anything runs, so it may be edited while a
