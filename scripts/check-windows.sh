@@ -153,5 +153,7 @@ ls -la "$SAVE_DIR"
 
 say "The cross-compiled tests under Wine"
 export QT_QPA_PLATFORM=offscreen
+# Configured again so the tests are run through the Wine installed above.
+cmake --preset windows >"$CHECK/configure.log"
 ctest --preset windows --output-on-failure 2>&1 | tee "$CHECK/tests.log"
 say "Windows check passed"
