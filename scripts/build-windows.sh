@@ -86,8 +86,23 @@ build_qt() {
         return
     fi
     fetch_qt_source
+    # A build that was stopped goes on where it stopped.
+    if [ -f "$QT_BUILD/build.ninja" ]; then
+        say "Going on with the Qt build in build/qt-mingw-build"
+    else
+        configure_qt
+    fi
+    say "Building Qt for Windows ($JOBS jobs)"
+    nice cmake --build "$QT_BUILD" --parallel "$JOBS"
+    rm -rf "$QT_PREFIX"
+    cmake --install "$QT_BUILD"
+    date -u > "$QT_STAMP"
+    say "Qt for Windows installed in build/qt-mingw"
+}
+
+configure_qt() {
     say "Configuring Qt $QT_VERSION for Windows (source $QT_SRC)"
-    rm -rf "$QT_BUILD" "$QT_PREFIX"
+    rm -rf "$QT_BUILD"
     # tabletevent: Debian's +dfsg source has no wintab.h. dynamicgl goes off
     # with OpenGL, or the platform plugin still asks for it.
     cmake -G Ninja -S "$QT_SRC" -B "$QT_BUILD" \
@@ -107,12 +122,7 @@ build_qt() {
         -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
         -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_doubleconversion=OFF \
-        -DFEATURE_sql_sqlite=OFF -DFEATURE_jpeg=OFF
-    say "Building Qt for Windows ($JOBS jobs)"
-    nice cmake --build "$QT_BUILD" --parallel "$JOBS"
-    cmake --install "$QT_BUILD"
-    date -u > "$QT_STAMP"
-    say "Qt for Windows installed in build/qt-mingw"
+        -DFEATURE_jpeg=OFF
 }
 
 build_editor() {
