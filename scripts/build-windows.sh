@@ -145,7 +145,6 @@ pack() {
     rm -rf "$stage" "$zip"
     mkdir -p "$stage/platforms" "$stage/styles"
     cp build/windows/mv4edit.exe "$stage/"
-    x86_64-w64-mingw32-strip "$stage/mv4edit.exe"
     for lib in Qt6Core Qt6Gui Qt6Widgets; do
         cp "$QT_PREFIX/bin/$lib.dll" "$stage/"
     done
@@ -154,6 +153,10 @@ pack() {
     cp "$QT_PREFIX/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
     cp "$GCC_RUNTIME_DIR/libstdc++-6.dll" "$GCC_RUNTIME_DIR/libgcc_s_seh-1.dll" \
         "$PTHREAD_DIR/libwinpthread-1.dll" "$stage/"
+    # The symbols and the debug information of the GCC runtime are no use
+    # to a player (libstdc++ alone drops from 23 MB to 2).
+    find "$stage" -iname '*.dll' -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
+    x86_64-w64-mingw32-strip --strip-all "$stage/mv4edit.exe"
     cp examples/Savedat1.KRV "$stage/"
     # Notepad reads UTF-8 with a byte order mark, lines ending CR LF.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' scripts/windows-readme.txt; } > "$stage/README.txt"
