@@ -64,9 +64,10 @@ bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
 }
 #elif defined(Q_OS_WIN)
 // The same on Windows: the new file is flushed to the disk through its own
-// handle (QSaveFile's commit flushes too, but does not look at the result),
-// and read back through a second handle on it, before QSaveFile replaces
-// the target (ReplaceFile or MoveFileEx; NTFS makes that one step).
+// handle (QSaveFile's commit flushes too, but does not look at the result)
+// and read back through it, at given offsets as pread does, before QSaveFile
+// puts it in the target's place (MoveFileEx, one step on NTFS). QSaveFile
+// opens its new file for reading and writing and shares it with no one.
 bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
 {
     const auto handle = fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
@@ -74,30 +75,24 @@ bool ReachedTheDisk(int fd, const char* data, std::size_t size, QString& error)
         error = qt_error_string(int(GetLastError()));
         return false;
     }
-    // QSaveFile opened the file for writing only.
-    const HANDLE reader = ReOpenFile(handle, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
-    if (reader == INVALID_HANDLE_VALUE) {
-        error = qt_error_string(int(GetLastError()));
-        return false;
-    }
     std::vector<char> back(size + 1);
     std::size_t got = 0;
-    bool readFailed = false;
     while (got < back.size()) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(got & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(got) >> 32);
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(back.size() - got, 1u << 20));
         DWORD n = 0;
-        if (!ReadFile(reader, back.data() + got, want, &n, nullptr)) {
+        if (!ReadFile(handle, back.data() + got, want, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
             error = qt_error_string(int(GetLastError()));
-            readFailed = true;
-            break;
+            return false;
         }
         if (n == 0)
             break;
         got += n;
     }
-    CloseHandle(reader);
-    if (readFailed)
-        return false;
     if (got != size || std::memcmp(back.data(), data, size) != 0) {
         error = NotKept;
         return false;
