@@ -20,8 +20,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Tests and tools built for Windows run under Wine where it is installed.
-find_program(MV4_WINE wine64 wine)
-if(MV4_WINE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${MV4_WINE})
-endif()
+# Tests and tools built for Windows run under Debian's Wine where it is
+# installed (find_program would look for "wine.exe" when the target is Windows).
+foreach(wine /usr/bin/wine /usr/lib/wine/wine64)
+    if(EXISTS ${wine})
+        set(CMAKE_CROSSCOMPILING_EMULATOR ${wine})
+        break()
+    endif()
+endforeach()

@@ -112,7 +112,7 @@ sleep 1
 import -window root "$CHECK/typed.png"
 click 236 16
 sleep 2
-xdotool mousemove --window "$WID" 400 300
+xdotool mousemove 1010 690  # off the window, so no button shows as hovered
 sleep 1
 # The window with its frame, as the player sees it.
 FRAME=$(xwininfo -id "$WID" -children 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
