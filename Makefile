@@ -72,3 +72,14 @@ fuzz-long: fuzz-build
 # Writes the seed corpus fuzz/corpus anew from the fixture builder.
 fuzz-seeds: build
 	./build/default/fuzz/make_fuzz_seeds fuzz/corpus
+
+# The Windows build: Qt for Windows built once into build/qt-mingw, the editor
+# cross-compiled (preset windows) and packed as
+# build/windows/mv4edit-<version>-windows-x64.zip. `make windows-check` tries
+# that zip and the cross-compiled tests under Wine.
+.PHONY: windows windows-check
+windows:
+	./scripts/build-windows.sh
+
+windows-check:
+	./scripts/check-windows.sh docs/windows-wine.png

@@ -4,7 +4,34 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#ifdef _WIN32
+#include "model/Cp949Windows.h"
+#endif
+
 namespace {
+#ifdef _WIN32
+// Windows converts code page 949 itself (Qt has no ICU there), with the same
+// results as ICU's codec below, invalid bytes included (Cp949Windows.h).
+using TDecoder = Cp949Windows::TDecoder;
+using TEncoder = Cp949Windows::TEncoder;
+
+TDecoder& Decoder()
+{
+    thread_local TDecoder decoder;
+    decoder.resetState();
+    return decoder;
+}
+
+TEncoder& Encoder()
+{
+    thread_local TEncoder encoder;
+    encoder.resetState();
+    return encoder;
+}
+#else
+using TDecoder = QStringDecoder;
+using TEncoder = QStringEncoder;
+
 // Stateless: each call converts a whole text, so a lead byte at its end is
 // an error of this text and not a byte held back for the next call.
 constexpr auto Flags = QStringConverter::Flag::Stateless;
@@ -39,15 +66,16 @@ QStringEncoder& Encoder()
     thread_local TFreshConverter<QStringEncoder> encoder;
     return encoder.Fresh();
 }
+#endif  // _WIN32
 
 QString DecodeAnew(const QByteArray& bytes)
 {
-    QStringDecoder& decoder = Decoder();
+    TDecoder& decoder = Decoder();
     QString text = decoder.decode(bytes);
     if (decoder.hasError() && !bytes.isEmpty()) {
         // The codec drops a trailing lead byte and reports an error. Mark it
         // so the text shown differs visibly from what a clean field holds.
-        QStringDecoder& withoutLast = Decoder();
+        TDecoder& withoutLast = Decoder();
         QString shorter = withoutLast.decode(bytes.left(bytes.size() - 1));
         if (!withoutLast.hasError() && shorter == text)
             text.append(QChar::ReplacementCharacter);
@@ -82,7 +110,7 @@ QString Decode(const QByteArray& bytes)
 
 QByteArray Encode(const QString& text, bool* ok)
 {
-    QStringEncoder& encoder = Encoder();
+    TEncoder& encoder = Encoder();
     QByteArray bytes = encoder.encode(text);
     if (ok)
         *ok = !encoder.hasError();

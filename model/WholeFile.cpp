@@ -7,11 +7,19 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
 #endif
 
 namespace {
@@ -58,6 +66,44 @@ bool ReachedTheDisk(const QString& path, int fd, const char* data, std::size_t s
     }
     return true;
 }
+#elif defined(Q_OS_WIN)
+// The same on Windows: the new file is flushed to the disk through its own
+// handle (QSaveFile's commit flushes too, but does not look at the result)
+// and read back through it, at given offsets as pread does, before QSaveFile
+// puts it in the target's place (MoveFileEx, one step on NTFS). QSaveFile
+// opens its new file for reading and writing and shares it with no one.
+bool ReachedTheDisk(const QString& path, int fd, const char* data, std::size_t size, QString& error)
+{
+    Q_UNUSED(path);
+    const auto handle = fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE || !FlushFileBuffers(handle)) {
+        error = qt_error_string(int(GetLastError()));
+        return false;
+    }
+    std::vector<char> back(size + 1);
+    std::size_t got = 0;
+    while (got < back.size()) {
+        OVERLAPPED at = {};
+        at.Offset = static_cast<DWORD>(got & 0xFFFFFFFFu);
+        at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(got) >> 32);
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(back.size() - got, 1u << 20));
+        DWORD n = 0;
+        if (!ReadFile(handle, back.data() + got, want, &n, &at)) {
+            if (GetLastError() == ERROR_HANDLE_EOF)
+                break;
+            error = qt_error_string(int(GetLastError()));
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    if (got != size || std::memcmp(back.data(), data, size) != 0) {
+        error = NotKept;
+        return false;
+    }
+    return true;
+}
 #else
 // Without a descriptor to read back through, the target is read after the
 // rename: the player is told, though the old bytes are gone by then.
@@ -91,7 +137,7 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         file.cancelWriting();
         return Result::WriteFailed;
     }
-#ifdef Q_OS_UNIX
+#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
     if (!ReachedTheDisk(path, file.handle(), data, size, error)) {
         file.cancelWriting();
         return Result::WriteFailed;
@@ -102,7 +148,7 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         error = FileError::Cause(path, errno, file.errorString());
         return Result::WriteFailed;
     }
-#ifndef Q_OS_UNIX
+#if !defined(Q_OS_UNIX) && !defined(Q_OS_WIN)
     if (!HoldsAfterRename(path, data, size)) {
         error = NotKept;
         return Result::WriteFailed;

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Checks the Windows build (scripts/build-windows.sh) under Wine, on a
+# virtual X display with a window manager, as a player would use it:
+#   scripts/check-windows.sh [screenshot.png]
+#
+# - makes a fresh Wine prefix with Debian's NanumGothic in its windows\Fonts
+#   (Wine has no Korean font of its own);
+# - unpacks the zip into "C:\게임 도구", copies the demo save into
+#   "C:\users\<name>\Documents\파도누리4 세이브", and starts mv4edit.exe on it
+#   from another folder (C:\windows);
+# - types a new amount of gold into the window, clicks 저장, takes a
+#   screenshot, clicks 닫기, and checks the saved bytes from Linux: the gold
+#   field holds the new amount, every other byte is the demo save's, and the
+#   backup beside it is the demo save;
+# - runs the cross-compiled model tests (build/windows) under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+SHOT=${1:-$ROOT/build/windows/check/windows-wine.png}
+case "$SHOT" in /*) ;; *) SHOT="$ROOT/$SHOT" ;; esac
+
+NEW_GOLD=7654321
+say() { printf '\n== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+missing=""
+for p in wine wine64 xvfb xdotool imagemagick openbox x11-utils fonts-nanum unzip python3; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    say "Installing missing Debian packages:$missing"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi
+
+ZIP=$(ls build/windows/mv4edit-*-windows-x64.zip 2>/dev/null | head -n1 || true)
+if [ -z "$ZIP" ]; then
+    echo "No zip in build/windows: run scripts/build-windows.sh first." >&2
+    exit 1
+fi
+NAME=$(basename "$ZIP" .zip)
+
+CHECK="$ROOT/build/windows/check"
+rm -rf "$CHECK"
+mkdir -p "$CHECK" "$(dirname "$SHOT")"
+export WINEPREFIX="$CHECK/prefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installers asked for while the prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+DISPLAY_NUMBER=$((100 + RANDOM % 100))
+export DISPLAY=":$DISPLAY_NUMBER"
+Xvfb "$DISPLAY" -screen 0 1024x700x24 -nolisten tcp >"$CHECK/xvfb.log" 2>&1 &
+XVFB=$!
+WM=""
+EDITOR_PID=""
+cleanup() {
+    [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    [ -n "$WM" ] && kill "$WM" 2>/dev/null || true
+    kill "$XVFB" 2>/dev/null || true
+}
+trap cleanup EXIT
+sleep 1
+
+say "A fresh Wine prefix in build/windows/check/prefix"
+wine wineboot --init >"$CHECK/wineboot.log" 2>&1
+wineserver -w
+cp /usr/share/fonts/truetype/nanum/NanumGothic.ttf /usr/share/fonts/truetype/nanum/NanumGothicBold.ttf \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+USER_DIR=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
+WIN_USER=$(basename "$USER_DIR")
+
+APP_DIR="$WINEPREFIX/drive_c/게임 도구"
+SAVE_DIR="$USER_DIR/Documents/파도누리4 세이브"
+mkdir -p "$APP_DIR" "$SAVE_DIR"
+unzip -q "$ZIP" -d "$APP_DIR"
+cp examples/Savedat1.KRV "$SAVE_DIR/Savedat1.KRV"
+WIN_SAVE="C:\\users\\$WIN_USER\\Documents\\파도누리4 세이브\\Savedat1.KRV"
+WIN_EXE="C:\\게임 도구\\$NAME\\mv4edit.exe"
+
+openbox >"$CHECK/openbox.log" 2>&1 &
+WM=$!
+sleep 1
+
+say "Starting $WIN_EXE on $WIN_SAVE (from C:\\windows)"
+(cd "$WINEPREFIX/drive_c/windows" && exec wine "$WIN_EXE" "$WIN_SAVE") >"$CHECK/mv4edit.log" 2>&1 &
+EDITOR_PID=$!
+START=$SECONDS
+WID=""
+while [ -z "$WID" ] && [ $((SECONDS - START)) -lt 120 ]; do
+    sleep 1
+    WID=$(xdotool search --onlyvisible --name "파도누리4 에디터" 2>/dev/null | head -n1 || true)
+done
+if [ -z "$WID" ]; then
+    echo "The window did not appear; the screen is in $CHECK/no-window.png" >&2
+    import -window root "$CHECK/no-window.png" || true
+    exit 1
+fi
+say "The window is up after $((SECONDS - START)) s"
+sleep 3
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+
+# The client area's own coordinates (FormLayout): the gold field is at
+# 252,44 in the protagonist box at 0,28; 저장 at 208,4; 닫기 at 272,4.
+click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; sleep 1; }
+click 300 82
+xdotool key --clearmodifiers ctrl+a
+xdotool type --delay 100 "$NEW_GOLD"
+sleep 1
+import -window root "$CHECK/typed.png"
+click 236 16
+sleep 2
+xdotool mousemove 1010 690  # off the window, so no button shows as hovered
+sleep 1
+# The window with its frame, as the player sees it.
+FRAME=$(xwininfo -id "$WID" -children 2>/dev/null | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+if [ -n "$FRAME" ] && [ "$FRAME" != "$(xwininfo -root | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')" ]; then
+    import -window "$FRAME" "$SHOT"
+else
+    import -window "$WID" "$SHOT"
+fi
+say "Screenshot: $SHOT"
+click 298 16
+START=$SECONDS
+while kill -0 "$EDITOR_PID" 2>/dev/null && [ $((SECONDS - START)) -lt 30 ]; do sleep 1; done
+if kill -0 "$EDITOR_PID" 2>/dev/null; then
+    import -window root "$CHECK/not-closed.png" || true
+    echo "The program did not close after 닫기; the screen is in $CHECK/not-closed.png" >&2
+    exit 1
+fi
+EDITOR_PID=""
+say "The program closed"
+
+say "Checking the saved bytes"
+python3 - "$ROOT/examples/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV.bak" "$NEW_GOLD" <<'PY'
+import struct, sys
+demo, saved, backup, gold = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read(), open(sys.argv[3], 'rb').read(), int(sys.argv[4])
+protagonist = demo[28]
+offset = (22012, 22132, 22073, 22189)[protagonist]
+old = struct.unpack_from('<i', demo, offset)[0]
+now = struct.unpack_from('<i', saved, offset)[0]
+differ = [i for i in range(len(demo)) if i >= len(saved) or saved[i] != demo[i]]
+print(f"protagonist {protagonist}: gold at offset {offset} was {old}, is now {now}; "
+      f"{len(saved)} bytes saved, bytes that differ from the demo save: {differ}")
+ok = (len(saved) == len(demo) and now == gold and set(differ) <= set(range(offset, offset + 4))
+      and backup == demo)
+print("backup beside the save:", "the demo save" if backup == demo else "WRONG")
+sys.exit(0 if ok else 1)
+PY
+ls -la "$SAVE_DIR"
+
+say "The cross-compiled tests under Wine"
+export QT_QPA_PLATFORM=offscreen
+# Configured again so the tests are run through the Wine installed above.
+cmake --preset windows >"$CHECK/configure.log"
+# The model's tests and the message service's. The tests of the controls
+# and of the window are built too, but under Wine they need more than this
+# check gives them: on "offscreen" they stop at their first window, on
+# "minimal" Wine cannot make their windows.
+ctest --preset windows --output-on-failure \
+    -R '^tst_(records|nametables|cp949|savefiles|savefields|shiprules|messageservice)$' 2>&1 | tee "$CHECK/tests.log"
+say "Windows check passed"

@@ -1,0 +1,231 @@
+// Saves where players keep them: in folders and under names of any script
+// (Korean above all), good and bad, and, on Windows, a save another program
+// holds open. Needs nothing of POSIX, so it runs in the Windows build too.
+
+#include "model/Bytes.h"
+#include "model/TDataCtrl.h"
+#include "support/TSaveFixture.h"
+#include "support/TScriptedAnswerer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace {
+const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
+const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
+const QString BackupCannotRead = QStringLiteral("저장하기 전에 원래 화일을 백업하려고 했으나");
+
+QByteArray ImageBytes(const TDataCtrl& data)
+{
+    return QByteArray(reinterpret_cast<const char*>(data.FImage.data()), static_cast<qsizetype>(data.FImage.size()));
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+}  // namespace
+
+class TestSaveFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void loadAndSaveUnderAnyName_data();
+    void loadAndSaveUnderAnyName();
+    void badFilesAreRefused_data();
+    void badFilesAreRefused();
+    void saveHeldOpenByAnotherProgram_data();
+    void saveHeldOpenByAnotherProgram();
+
+private:
+    QTemporaryDir FDir;
+};
+
+void TestSaveFiles::initTestCase()
+{
+    QVERIFY(FDir.isValid());
+#ifdef Q_OS_WIN
+    // Where Windows keeps a user's files: C:\Users\<name>\...
+    QVERIFY2(QDir::toNativeSeparators(FDir.path()).startsWith(QDir::toNativeSeparators(QDir::homePath()), Qt::CaseInsensitive),
+             qPrintable(FDir.path()));
+#endif
+}
+
+void TestSaveFiles::loadAndSaveUnderAnyName_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("plain") << "plain" << "Savedat1.KRV";
+    QTest::newRow("a Korean folder") << "파도누리4/세이브" << "Savedat1.KRV";
+    QTest::newRow("lower case") << "lower" << "savedat2.krv";
+    QTest::newRow("a Korean name") << "한글" << "항해 기록 3.KRV";
+    QTest::newRow("many scripts, beyond U+FFFF too")
+        << QStringLiteral("Ελληνικά Русский 中文") << QStringLiteral("日本語 ✓ \U0001F6A2.KRV");
+    QTest::newRow("dots and spaces") << "my saves. v2" << "Savedat.4 (copy).KRV";
+}
+
+// A save opens, saves with a changed value, and leaves exactly the save and
+// its backup of the bytes as loaded in its folder.
+void TestSaveFiles::loadAndSaveUnderAnyName()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    const QString dir = FDir.filePath(folder);
+    QVERIFY(QDir().mkpath(dir));
+    const QString path = QDir(dir).filePath(name);
+    const QByteArray original = TSaveFixture().FillUnnamed(5).SetProtagonist(2).SetGold(2, 1234).Bytes();
+    QVERIFY(WriteFileBytes(path, original));
+
+    TScriptedAnswerer answers;
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    QCOMPARE(data.Gold(), 1234);
+    Bytes::SetI32(data.FGold, 98765);
+    data.FModified = true;
+    QVERIFY(data.SaveFile());
+    QCOMPARE(answers.Texts(), QStringList());
+    QVERIFY(!data.FModified);
+
+    const QByteArray saved = ReadFileBytes(path);
+    QCOMPARE(saved, ImageBytes(data));
+    QVERIFY(saved != original);
+    QCOMPARE(ReadFileBytes(path + QStringLiteral(".bak")), original);
+    QCOMPARE(ReadFileBytes(path + QStringLiteral(".orig")), original);
+    QStringList expected{name, name + QStringLiteral(".bak"), name + QStringLiteral(".orig")};
+    expected.sort();
+    QStringList entries = Entries(dir);
+    entries.sort();
+    QCOMPARE(entries, expected);
+
+    // And it loads again as saved.
+    TDataCtrl again;
+    QVERIFY(again.LoadFile(path));
+    QCOMPARE(again.Gold(), 98765);
+}
+
+void TestSaveFiles::badFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");  // "file", "missing" or "folder"
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    const QByteArray save = TSaveFixture().Bytes();
+    QTest::newRow("missing") << "missing" << QByteArray() << NotFound;
+    QTest::newRow("a folder of the save's name") << "folder" << QByteArray() << NotFound;
+    QTest::newRow("empty") << "file" << QByteArray() << NotFound;
+    QTest::newRow("cut short") << "file" << save.left(save.size() / 2) << NotASave;
+    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave;
+    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave;
+}
+
+// In a Korean folder, a file that is no save is refused with its message
+// and the save loaded before stays.
+void TestSaveFiles::badFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString dir = FDir.filePath(QStringLiteral("잘못된 화일"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString good = QDir(dir).filePath(QStringLiteral("좋은 세이브.KRV"));
+    QVERIFY(TSaveFixture().SetGold(0, 4242).WriteTo(good));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(good));
+    const QByteArray image = ImageBytes(data);
+
+    const QString bad = QDir(dir).filePath(QStringLiteral("나쁜 세이브.KRV"));
+    QFile::remove(bad);
+    QDir(bad).removeRecursively();
+    if (kind == "file")
+        QVERIFY(WriteFileBytes(bad, bytes));
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(bad));
+
+    TScriptedAnswerer answers;
+    QVERIFY(!data.LoadFile(bad));
+    QCOMPARE(answers.Texts(), QStringList{message});
+    QCOMPARE(data.FFileName, good);
+    QCOMPARE(ImageBytes(data), image);
+    QCOMPARE(data.Gold(), 4242);
+}
+
+void TestSaveFiles::saveHeldOpenByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("othersMayRead");
+    QTest::addColumn<bool>("backupDone");
+    QTest::addColumn<QString>("message");
+
+    // The game or a file manager reading the save: the backup is made, the
+    // replacement is refused.
+    QTest::newRow("open for reading, first save") << true << false << SaveFailed;
+    QTest::newRow("open for reading, backup made earlier") << true << true << SaveFailed;
+    // Open with no sharing at all: the backup cannot even read it.
+    QTest::newRow("open without sharing, first save") << false << false << BackupCannotRead;
+    QTest::newRow("open without sharing, backup made earlier") << false << true << SaveFailed;
+}
+
+// On Windows a file another program holds open without letting it be
+// deleted cannot be replaced: the save fails with its message, the file
+// keeps its bytes, the changes stay pending, nothing else is left behind.
+void TestSaveFiles::saveHeldOpenByAnotherProgram()
+{
+#ifndef Q_OS_WIN
+    QSKIP("Only Windows keeps a file another program holds open from being replaced.");
+#else
+    QFETCH(bool, othersMayRead);
+    QFETCH(bool, backupDone);
+    QFETCH(QString, message);
+    QTemporaryDir dir(FDir.filePath(QStringLiteral("열린 세이브 XXXXXX")));
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Savedat1.KRV"));
+    QVERIFY(TSaveFixture().SetGold(0, 100).WriteTo(path));
+    TScriptedAnswerer answers;
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    if (backupDone) {
+        Bytes::SetI32(data.FGold, 200);
+        data.FModified = true;
+        QVERIFY(data.SaveFile());
+    }
+    const QByteArray before = ReadFileBytes(path);
+    const QStringList entries = Entries(dir.path());
+    Bytes::SetI32(data.FGold, 300);
+    data.FModified = true;
+
+    const HANDLE other = CreateFileW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()),
+                                     GENERIC_READ, othersMayRead ? FILE_SHARE_READ : 0, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(other != INVALID_HANDLE_VALUE);
+    const bool saved = data.SaveFile();
+    CloseHandle(other);
+
+    QVERIFY(!saved);
+    QCOMPARE(answers.Texts().size(), 1);
+    QVERIFY2(answers.Texts().constFirst().startsWith(message), qPrintable(answers.Texts().constFirst()));
+    QVERIFY(data.FModified);
+    QCOMPARE(ReadFileBytes(path), before);
+    QCOMPARE(Entries(dir.path()), entries);
+    if (backupDone)
+        QCOMPARE(ReadFileBytes(path + QStringLiteral(".bak")), TSaveFixture().SetGold(0, 100).Bytes());
+
+    // Once the other program lets go, the same save goes through.
+    QVERIFY(data.SaveFile());
+    QCOMPARE(ReadFileBytes(path), ImageBytes(data));
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestSaveFiles)
+#include "tst_savefiles.moc"
