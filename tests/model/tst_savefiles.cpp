@@ -23,7 +23,9 @@ namespace {
 const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
 const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
-const QString BackupCannotRead = QStringLiteral("저장하기 전에 원래 화일을 백업하려고 했으나");
+// The question when the copy of the file as it is cannot be made; the
+// scripted player answers 아니오, and nothing is saved.
+const QString BackupCannotRead = QStringLiteral("원래 화일을 백업하지 못했습니다.");
 
 QByteArray ImageBytes(const TDataCtrl& data)
 {
@@ -168,8 +170,8 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram_data()
     QTest::addColumn<bool>("backupDone");
     QTest::addColumn<QString>("message");
 
-    // The game or a file manager reading the save: the backup is made, the
-    // replacement is refused.
+    // The game or a file manager reading the save: the backups are made (the
+    // ".orig" stays, as it always does), the replacement is refused.
     QTest::newRow("open for reading, first save") << true << false << SaveFailed;
     QTest::newRow("open for reading, backup made earlier") << true << true << SaveFailed;
     // Open with no sharing at all: the backup cannot even read it.
@@ -201,7 +203,12 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram()
         QVERIFY(data.SaveFile());
     }
     const QByteArray before = ReadFileBytes(path);
-    const QStringList entries = Entries(dir.path());
+    QStringList entries = Entries(dir.path());
+    // The first copy of the file as it was is never taken back.
+    if (othersMayRead && !backupDone) {
+        entries.append(QStringLiteral("Savedat1.KRV.orig"));
+        entries.sort();
+    }
     Bytes::SetI32(data.FGold, 300);
     data.FModified = true;
 
