@@ -12,7 +12,8 @@
 #   screenshot, clicks 닫기, and checks the saved bytes from Linux: the gold
 #   field holds the new amount, every other byte is the demo save's, and the
 #   backup beside it is the demo save;
-# - runs the cross-compiled model tests (build/windows) under Wine.
+# - runs the cross-compiled tests (build/windows) under Wine: all but those
+#   that need POSIX calls.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -151,14 +152,10 @@ sys.exit(0 if ok else 1)
 PY
 ls -la "$SAVE_DIR"
 
+# All of them: the model's, and those of the controls and of the window on
+# Qt's "windows" platform, in windows of their own on the same display.
 say "The cross-compiled tests under Wine"
-export QT_QPA_PLATFORM=offscreen
 # Configured again so the tests are run through the Wine installed above.
 cmake --preset windows >"$CHECK/configure.log"
-# The model's tests and the message service's. The tests of the controls
-# and of the window are built too, but under Wine they need more than this
-# check gives them: on "offscreen" they stop at their first window, on
-# "minimal" Wine cannot make their windows.
-ctest --preset windows --output-on-failure \
-    -R '^tst_(records|nametables|cp949|savefiles|savefields|shiprules|messageservice)$' 2>&1 | tee "$CHECK/tests.log"
+ctest --preset windows --output-on-failure 2>&1 | tee "$CHECK/tests.log"
 say "Windows check passed"
