@@ -11,7 +11,7 @@
 #    added when none is there), once, into build/qt-mingw. A later run finds it
 #    there and goes on. Only what the editor uses is built: no ICU (the editor
 #    converts code page 949 with Windows' own conversion), no OpenGL, network,
-#    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 35 to
+#    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 30 to
 #    60 minutes, as other work on the machine allows (see the README).
 # 3. Cross-compiles the editor and its portable tests with the preset
 #    `windows` (build/windows), and packs the zip.
