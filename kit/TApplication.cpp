@@ -86,8 +86,14 @@ bool TApplication::InstallKoreanTranslation()
     const QLocale korean(QLocale::Korean, QLocale::SouthKorea);
     QLocale::setDefault(korean);
     auto* qtTexts = new QTranslator(app);
-    const bool found = qtTexts->load(korean, QStringLiteral("qtbase"), QStringLiteral("_"),
-                                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Where this Qt keeps its translations; a program handed out with its
+    // Qt beside it (the Windows zip) has them in "translations" next to it.
+    bool found = false;
+    for (const QString& folder : {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                                  QCoreApplication::applicationDirPath() + QStringLiteral("/translations")}) {
+        if (!found)
+            found = qtTexts->load(korean, QStringLiteral("qtbase"), QStringLiteral("_"), folder);
+    }
     if (found)
         QCoreApplication::installTranslator(qtTexts);
     else

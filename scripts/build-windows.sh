@@ -11,7 +11,7 @@
 #    added when none is there), once, into build/qt-mingw. A later run finds it
 #    there and goes on. Only what the editor uses is built: no ICU (the editor
 #    converts code page 949 with Windows' own conversion), no OpenGL, network,
-#    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 35 to
+#    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 30 to
 #    60 minutes, as other work on the machine allows (see the README).
 # 3. Cross-compiles the editor and its portable tests with the preset
 #    `windows` (build/windows), and packs the zip.
@@ -158,6 +158,11 @@ pack() {
     # to a player (libstdc++ alone drops from 23 MB to 2).
     find "$stage" -iname '*.dll' -print0 | xargs -0 x86_64-w64-mingw32-strip --strip-unneeded
     x86_64-w64-mingw32-strip --strip-all "$stage/mv4edit.exe"
+    # Qt's own texts in Korean (the open dialog, the edits' menus): Qt looks
+    # for its translations in "translations" beside its DLLs. Debian's file
+    # is of the same Qt version.
+    mkdir -p "$stage/translations"
+    cp /usr/share/qt6/translations/qtbase_ko.qm "$stage/translations/"
     cp examples/Savedat1.KRV "$stage/"
     # Notepad reads UTF-8 with a byte order mark, lines ending CR LF.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' scripts/windows-readme.txt; } > "$stage/README.txt"
@@ -191,6 +196,7 @@ check_dlls() {
 main() {
     local start=$SECONDS
     install_missing g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools \
+        qt6-translations-l10n \
         cmake ninja-build dpkg-dev zip unzip
     build_qt
     say "Qt ready after $((SECONDS - start)) s"
