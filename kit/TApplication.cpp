@@ -1,5 +1,6 @@
 #include "kit/TApplication.h"
 
+#include "kit/TFixedTexts.h"
 #include "kit/TMessageService.h"
 
 #include <QLibraryInfo>
@@ -13,36 +14,6 @@
 namespace {
 bool TerminateRequested = false;
 
-// Texts Qt's Korean translation leaves in English (the types of the file
-// dialog's list).
-class TQtTextGaps : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        struct Text {
-            const char* Context;
-            const char* Source;
-            const char* Korean;
-        };
-        static const Text texts[] = {
-            {"QAbstractFileIconProvider", "Folder", "폴더"},
-            {"QAbstractFileIconProvider", "File Folder", "파일 폴더"},
-            {"QAbstractFileIconProvider", "File", "파일"},
-            {"QAbstractFileIconProvider", "Drive", "드라이브"},
-        };
-        for (const Text& text : texts) {
-            if (qstrcmp(context, text.Context) == 0 && qstrcmp(sourceText, text.Source) == 0)
-                return QString::fromUtf8(text.Korean);
-        }
-        return QString();
-    }
-};
 }  // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
@@ -98,8 +69,13 @@ bool TApplication::InstallKoreanTranslation()
         QCoreApplication::installTranslator(qtTexts);
     else
         delete qtTexts;
-    // Installed last, so it is asked first.
-    QCoreApplication::installTranslator(new TQtTextGaps(app));
+    // Texts Qt's Korean translation leaves in English (the kinds of the
+    // open dialog's entries). Installed last, so it is asked first.
+    QCoreApplication::installTranslator(new TFixedTexts({{"QAbstractFileIconProvider", "Folder", "폴더"},
+                                                         {"QAbstractFileIconProvider", "File Folder", "파일 폴더"},
+                                                         {"QAbstractFileIconProvider", "File", "파일"},
+                                                         {"QAbstractFileIconProvider", "Drive", "드라이브"}},
+                                                        app));
     return found;
 }
 

@@ -1,10 +1,14 @@
 #include "kit/TMessageBox.h"
 
+#include "kit/TFixedTexts.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
+
+#include <utility>
+#include <vector>
 
 namespace {
 struct ButtonSpec {
@@ -20,43 +24,20 @@ const ButtonSpec Specs[] = {
     {TMessageService::Ok, QMessageBox::Ok, "확인", "OK"},
     {TMessageService::Cancel, QMessageBox::Cancel, "취소", "Cancel"},
 };
-// The box's own button that opens its details area speaks Korean too, and
-// the standard buttons keep the program's texts should Qt ever name them
-// anew (it does on every change of the installed translations).
-class TDetailButtonTexts : public QTranslator
-{
-public:
-    using QTranslator::QTranslator;
-    bool isEmpty() const override { return false; }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (qstrcmp(context, "QPlatformTheme") == 0) {
-            for (const ButtonSpec& spec : Specs) {
-                if (qstrcmp(sourceText, spec.QtText) == 0)
-                    return QString::fromUtf8(spec.Text);
-            }
-            return QString();
-        }
-        if (qstrcmp(context, "QMessageBox") != 0)
-            return QString();
-        if (qstrcmp(sourceText, "Show Details...") == 0)
-            return QStringLiteral("자세히 보기...");
-        if (qstrcmp(sourceText, "Hide Details...") == 0)
-            return QStringLiteral("자세히 숨기기...");
-        return QString();
-    }
-};
-
 void InstallDetailButtonTexts()
 {
     static bool installed = false;
     if (installed || !QCoreApplication::instance())
         return;
     installed = true;
-    QCoreApplication::installTranslator(new TDetailButtonTexts(QCoreApplication::instance()));
+    // The box's own button that opens its details area speaks Korean too,
+    // and the standard buttons keep the program's texts should Qt ever name
+    // them anew (it does on every change of the installed translations).
+    std::vector<TFixedTexts::Text> texts{{"QMessageBox", "Show Details...", "자세히 보기..."},
+                                         {"QMessageBox", "Hide Details...", "자세히 숨기기..."}};
+    for (const ButtonSpec& spec : Specs)
+        texts.push_back({"QPlatformTheme", spec.QtText, spec.Text});
+    QCoreApplication::installTranslator(new TFixedTexts(std::move(texts), QCoreApplication::instance()));
 }
 }  // namespace
 
