@@ -483,7 +483,7 @@ void TForm1::RefreshPending()
         return;
     const TDataCtrl& data = *FDataCtrl;
     const TEditHistory& history = data.History();
-    const std::size_t historyState = history.Position() * 100003 + history.Count();
+    const std::pair<std::size_t, std::size_t> historyState{history.Position(), history.Count()};
     if (FPendingShown && data.FImage == FPendingImage && data.FSaved == FPendingSaved
         && data.FModified == FPendingModified && historyState == FPendingHistory)
         return;

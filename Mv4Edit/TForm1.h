@@ -289,7 +289,7 @@ private:
     std::vector<std::uint8_t> FPendingImage;
     std::vector<std::uint8_t> FPendingSaved;
     bool FPendingModified = false;
-    std::size_t FPendingHistory = 0;  // the history's position and length, as shown
+    std::pair<std::size_t, std::size_t> FPendingHistory;  // the history's position and length, as shown
     // An undo or a redo was the last thing done: no input of the player's
     // since. What leaving a field writes then is no typing of theirs.
     bool FHistoryMoved = false;
