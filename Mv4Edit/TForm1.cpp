@@ -11,7 +11,7 @@
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -9,8 +9,8 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/ShareRules.h"
-#include "model/TDataCtrl.h"
+#include "save/ShareRules.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -5,7 +5,7 @@
 
 #include "Mv4Edit/FormLayout.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

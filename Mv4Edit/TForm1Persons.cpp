@@ -8,7 +8,7 @@
 #include "kit/TExitWatcher.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

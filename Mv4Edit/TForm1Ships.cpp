@@ -9,8 +9,8 @@
 #include "kit/TComboBox.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TStringGrid.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

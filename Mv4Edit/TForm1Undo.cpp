@@ -8,8 +8,8 @@
 #include "kit/TFocus.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
-#include "model/TSaveFields.h"
+#include "Mv4Edit/TDataCtrl.h"
+#include "save/TSaveFields.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
 #include "kit/TMessageService.h"
-#include "model/Cp949.h"
+#include "text/Cp949.h"
 
 #include <exception>
 

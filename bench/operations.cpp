@@ -15,7 +15,7 @@
 #include "Mv4Edit/TForm1.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

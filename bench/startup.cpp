@@ -7,7 +7,7 @@
 #include "Mv4Edit/TForm1.h"
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
-#include "model/Cp949.h"
+#include "text/Cp949.h"
 
 #include <cstdio>
 

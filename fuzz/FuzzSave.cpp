@@ -25,10 +25,10 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Bytes.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
-#include "model/TSaveFields.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
+#include "save/TSaveFields.h"
 #include "support/TSaveFixture.h"
 
 #include <QApplication>

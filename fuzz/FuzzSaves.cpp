@@ -2,8 +2,8 @@
 
 #include "support/DemoSave.h"
 
-#include "model/Bytes.h"
-#include "model/SaveLayout.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 
 #include <cstring>
 

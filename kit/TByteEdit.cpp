@@ -1,7 +1,7 @@
 #include "kit/TByteEdit.h"
 
-#include "model/Cp949.h"
-#include "model/StoredText.h"
+#include "text/Cp949.h"
+#include "text/StoredText.h"
 
 #include <QValidator>
 

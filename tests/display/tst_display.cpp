@@ -10,7 +10,7 @@
 #include "kit/TGroupBoxStyle.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -6,10 +6,10 @@
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
-#include "model/Bytes.h"
-#include "model/FileError.h"
-#include "model/TDataCtrl.h"
-#include "model/TSaveBackup.h"
+#include "save/Bytes.h"
+#include "save/FileError.h"
+#include "Mv4Edit/TDataCtrl.h"
+#include "save/TSaveBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 // ways, and the bytes that are no code. The same results are required of
 // ICU's codec (Linux) and of Windows' own conversion (the Windows build).
 
-#include "model/Cp949.h"
+#include "text/Cp949.h"
 
 #include <QFile>
 #include <QHash>

@@ -2,8 +2,8 @@
 // order, a new step dropping what could be redone, and what a long history
 // costs.
 
-#include "model/SaveLayout.h"
-#include "model/TEditHistory.h"
+#include "save/SaveLayout.h"
+#include "save/TEditHistory.h"
 
 #include <QtTest>
 

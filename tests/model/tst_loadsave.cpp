@@ -1,9 +1,9 @@
 // Loading, validating and saving whole save images.
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 #include "support/DemoSave.h"
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"

@@ -1,10 +1,10 @@
 // The name tables and every lookup with its fallbacks.
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
-#include "model/TNameTables.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
+#include "save/TNameTables.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 

@@ -1,9 +1,9 @@
 // Byte-level building blocks of the save model: little-endian fields, the
 // records' accessors, text fields, and the code page 949 conversion.
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/Records.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/Records.h"
 
 #include <QtTest>
 

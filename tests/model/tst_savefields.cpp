@@ -5,11 +5,11 @@
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
-#include "model/TSaveFields.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
+#include "save/TSaveFields.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // converts as it is, and every byte that starts no character is shown as a
 // stand-in of its own that turns back into exactly that byte.
 
-#include "model/Cp949.h"
-#include "model/StoredText.h"
+#include "text/Cp949.h"
+#include "text/StoredText.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "support/DemoSave.h"
 
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 namespace {
 

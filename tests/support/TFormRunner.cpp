@@ -3,7 +3,7 @@
 #include "kit/TApplication.h"
 #include "kit/TFilePicker.h"
 #include "kit/TStringGrid.h"
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

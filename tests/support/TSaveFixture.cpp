@@ -1,8 +1,8 @@
 #include "support/TSaveFixture.h"
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
 
 #include <QFile>
 

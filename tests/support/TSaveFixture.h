@@ -5,7 +5,7 @@
 // slot empty (force 21), every item in state 0 at no city, every ship slot
 // empty (type 38, all room positions absent, no figurehead).
 
-#include "model/Records.h"
+#include "save/Records.h"
 
 #include <QByteArray>
 #include <QString>

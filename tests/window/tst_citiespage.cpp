@@ -10,10 +10,10 @@
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/ShareRules.h"
-#include "model/TDataCtrl.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "save/ShareRules.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QFrame>
 #include <QGroupBox>

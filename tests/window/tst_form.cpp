@@ -9,10 +9,10 @@
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QDir>
 #include <QFileInfo>

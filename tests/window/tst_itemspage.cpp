@@ -5,8 +5,8 @@
 #include "support/TScriptedAnswerer.h"
 
 #include "kit/TStringGrid.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

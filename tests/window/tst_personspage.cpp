@@ -7,8 +7,8 @@
 
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -7,10 +7,10 @@
 
 #include "kit/TByteEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/StoredText.h"
-#include "model/TDataCtrl.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "text/StoredText.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -9,9 +9,9 @@
 #include "kit/TByteEdit.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Bytes.h"
-#include "model/SaveLayout.h"
-#include "model/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

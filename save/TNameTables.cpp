@@ -1,7 +1,7 @@
-#include "model/TNameTables.h"
+#include "save/TNameTables.h"
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
 
 #include <QFile>
 #include <QRegularExpression>

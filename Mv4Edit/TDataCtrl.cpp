@@ -1,11 +1,11 @@
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "kit/TMessageService.h"
-#include "model/Bytes.h"
-#include "model/SaveImage.h"
-#include "model/SaveLayout.h"
-#include "model/TSaveBackup.h"
-#include "model/WholeFile.h"
+#include "save/Bytes.h"
+#include "save/SaveImage.h"
+#include "save/SaveLayout.h"
+#include "save/TSaveBackup.h"
+#include "save/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>

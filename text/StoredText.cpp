@@ -1,6 +1,6 @@
-#include "model/StoredText.h"
+#include "text/StoredText.h"
 
-#include "model/Cp949.h"
+#include "text/Cp949.h"
 
 namespace {
 

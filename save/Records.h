@@ -4,8 +4,8 @@
 // writes its fields through little-endian accessors. A page takes a record out
 // of the image, changes it, and writes it back only when it differs.
 
-#include "model/Bytes.h"
-#include "model/SaveLayout.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 
 #include <array>
 #include <cstdint>

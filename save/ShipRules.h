@@ -3,7 +3,7 @@
 // hold gets, the sails, type and gun a store keeps, and how a ship's name is
 // written back into its field.
 
-#include "model/Records.h"
+#include "save/Records.h"
 
 #include <QByteArray>
 

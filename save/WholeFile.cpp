@@ -1,6 +1,6 @@
-#include "model/WholeFile.h"
+#include "save/WholeFile.h"
 
-#include "model/FileError.h"
+#include "save/FileError.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -3,7 +3,7 @@
 // slots of a city are each a force and that force's share in percent, and
 // together they may hold no more than the whole city.
 
-#include "model/Records.h"
+#include "save/Records.h"
 
 #include <QtGlobal>
 

@@ -1,14 +1,14 @@
 // The protagonist panel: the three name parts, the force name and the
 // force's gold, with the level and the overall force value shown.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TByteEdit.h"
 #include "kit/TSpinEdit.h"
-#include "model/Bytes.h"
-#include "model/StoredText.h"
-#include "model/SaveLayout.h"
+#include "save/Bytes.h"
+#include "text/StoredText.h"
+#include "save/SaveLayout.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // its value reads. Built once from the layout header; the list of pending
 // changes reads it, and so do the tests that check the layout.
 
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 #include <cstddef>
 #include <cstdint>

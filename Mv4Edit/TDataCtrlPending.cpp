@@ -2,12 +2,12 @@
 // was loaded or last saved, one line per changed field, in Korean, with the
 // record, the field and the old and the new value.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TSaveFields.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "save/TSaveFields.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
-#include "model/ShipRules.h"
+#include "save/ShipRules.h"
 
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 #include <cstring>
 

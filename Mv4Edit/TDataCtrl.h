@@ -3,9 +3,9 @@
 // whole file in memory), knows where the tables lie inside it, tracks whether
 // it has unsaved changes, loads and saves it, and names what it stores.
 
-#include "model/Records.h"
-#include "model/TEditHistory.h"
-#include "model/TSaveFields.h"
+#include "save/Records.h"
+#include "save/TEditHistory.h"
+#include "save/TSaveFields.h"
 
 #include <QByteArray>
 #include <QString>

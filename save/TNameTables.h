@@ -5,7 +5,7 @@
 // guns, rooms and sails are complete here; the item and person rows come from
 // the data file data/nametables.txt, compiled in.
 
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,15 +1,15 @@
 // The cities page: listing, showing and storing cities through the working
 // copy FCityWork, and the commands that change its occupation slots.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/ShareRules.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "save/ShareRules.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "model/ShareRules.h"
+#include "save/ShareRules.h"
 
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 #include <limits>
 

@@ -1,15 +1,15 @@
 // The ships page: listing, showing and storing ships, and the holds that
 // change at once.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TByteEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/StoredText.h"
-#include "model/ShipRules.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "text/StoredText.h"
+#include "save/ShipRules.h"
 
 #include <QCheckBox>
 #include <QComboBox>

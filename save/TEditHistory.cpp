@@ -1,4 +1,4 @@
-#include "model/TEditHistory.h"
+#include "save/TEditHistory.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "model/TSaveBackup.h"
+#include "save/TSaveBackup.h"
 
 #include "kit/TMessageService.h"
-#include "model/FileError.h"
-#include "model/WholeFile.h"
+#include "save/FileError.h"
+#include "save/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // What the pages share: filling them after a load, the list filter, and the
 // way an operation finds the record of a list grid's current row.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TStringGrid.h"
-#include "model/SaveLayout.h"
+#include "save/SaveLayout.h"
 
 #include <QLabel>
 #include <QPushButton>

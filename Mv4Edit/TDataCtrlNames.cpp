@@ -1,12 +1,12 @@
 // The name lookups of TDataCtrl: each tests its table's range first and then
 // its special values, and falls back to "알수없음" or to the empty text.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
-#include "model/Bytes.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
-#include "model/TNameTables.h"
+#include "save/Bytes.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
+#include "save/TNameTables.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The items page: listing items, finding who holds one, stepping its state.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/ItemRules.h"
-#include "model/SaveLayout.h"
+#include "text/Cp949.h"
+#include "save/ItemRules.h"
+#include "save/SaveLayout.h"
 
 #include <QLabel>
 

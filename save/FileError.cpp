@@ -1,4 +1,4 @@
-#include "model/FileError.h"
+#include "save/FileError.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "model/ItemRules.h"
+#include "save/ItemRules.h"
 
-#include "model/TNameTables.h"
+#include "save/TNameTables.h"
 
 #include <cstdint>
 

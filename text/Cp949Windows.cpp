@@ -1,4 +1,4 @@
-#include "model/Cp949Windows.h"
+#include "text/Cp949Windows.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

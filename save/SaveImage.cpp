@@ -1,7 +1,7 @@
-#include "model/SaveImage.h"
+#include "save/SaveImage.h"
 
-#include "model/Bytes.h"
-#include "model/SaveLayout.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 
 #include <cstring>
 

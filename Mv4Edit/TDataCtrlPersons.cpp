@@ -1,14 +1,14 @@
 // The persons page: listing, showing and storing persons, and employing or
 // dismissing them for the protagonist's force.
 
-#include "model/TDataCtrl.h"
+#include "Mv4Edit/TDataCtrl.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "model/Cp949.h"
-#include "model/SaveLayout.h"
+#include "text/Cp949.h"
+#include "save/SaveLayout.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "model/Cp949.h"
+#include "text/Cp949.h"
 
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 #ifdef _WIN32
-#include "model/Cp949Windows.h"
+#include "text/Cp949Windows.h"
 #endif
 
 namespace {

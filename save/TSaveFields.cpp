@@ -1,4 +1,4 @@
-#include "model/TSaveFields.h"
+#include "save/TSaveFields.h"
 
 #include <algorithm>
 #include <array>
