@@ -2,78 +2,21 @@
 
 #include "kit/TMessageService.h"
 #include "save/Bytes.h"
-#include "save/SaveImage.h"
+#include "save/SaveFile.h"
 #include "save/SaveLayout.h"
-#include "save/TSaveBackup.h"
-#include "save/WholeFile.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <cstring>
-#include <new>
 
 namespace {
 
 const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
-const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
-const QString OpenFailed = QStringLiteral("읽을 화일을 여는데 실패했습니다.");
-const QString OutOfMemory = QStringLiteral("더이상 메모리를 할당 받을수 없습니다.");
-const QString ReadFailed = QStringLiteral("화일읽기에 실패했습니다.");
-const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
-const QString SaveOpenFailed = QStringLiteral("저장할 화일을 여는데 실패했습니다.");
-const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
-
-// The force of a protagonist: the protagonist index with 1 and 2 exchanged.
-constexpr std::int32_t ForceOfProtagonist[Layout::ProtagonistCount] = {0, 2, 1, 3};
-
-// Reads the file whole into candidate, after its first bytes showed it to be
-// a save: a large file that is no save is never taken into memory.
-bool ReadCandidate(const QString& path, qint64 size, std::vector<std::uint8_t>& candidate)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        TMessageService::Error(OpenFailed);
-        return false;
-    }
-    std::uint8_t head[Layout::HeaderProbeLength] = {};
-    const qint64 headLength =
-        size < static_cast<qint64>(sizeof head) ? 0 : file.read(reinterpret_cast<char*>(head), sizeof head);
-    if (headLength < 0) {
-        TMessageService::Error(ReadFailed);
-        return false;
-    }
-    if (!SaveImage::ProbeLooksValid(head, static_cast<std::size_t>(headLength), static_cast<std::uint64_t>(size))) {
-        TMessageService::Error(NotASave);
-        return false;
-    }
-    try {
-        candidate.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        TMessageService::Error(OutOfMemory);
-        return false;
-    }
-    if (!file.seek(0) || file.read(reinterpret_cast<char*>(candidate.data()), size) != size) {
-        TMessageService::Error(ReadFailed);
-        return false;
-    }
-    return true;
-}
+const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
 
 }  // namespace
 
 TDataCtrl::TDataCtrl() = default;
 
-qint64 TDataCtrl::FileSizeOf(const QString& path)
-{
-    // Only a regular file can be a save; opening a pipe would wait forever.
-    if (!QFileInfo(path).isFile())
-        return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
-}
+qint64 TDataCtrl::FileSizeOf(const QString& path) { return SaveFile::SizeOf(path); }
 
 bool TDataCtrl::LoadFile(const QString& path)
 {
@@ -84,23 +27,11 @@ bool TDataCtrl::LoadFile(const QString& path)
             != TMessageService::Yes)
         return false;
 
-    const qint64 size = FileSizeOf(path);
-    if (size <= 0) {
-        TMessageService::Error(NotFound);
-        return false;
-    }
     std::vector<std::uint8_t> candidate;
-    if (!ReadCandidate(path, size, candidate))
-        return false;
-
-    // The file may have changed since the probe: check what was read.
-    FHeader = candidate.data();
-    if (!SaveImage::ImageIsValid(FHeader, candidate.size())) {
-        FHeader = HasImage() ? FImage.data() : nullptr;
-        TMessageService::Error(NotASave);
+    if (const TSaveError error = SaveFile::Load(path, candidate)) {
+        TMessageService::Error(error.Message());
         return false;
     }
-
     Adopt(std::move(candidate), path);
     FillPages();
     // A new load starts an empty history, from the image as its pages show it.
@@ -123,7 +54,7 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
     FNameCopy = image + Layout::NameCopyOffset;
     const int protagonist = ProtagonistIndex();  // validated: 0..3
     FGold = image + Layout::GoldOffsets[protagonist];
-    FPlayerForce = ForceOfProtagonist[protagonist];
+    FPlayerForce = Layout::ForceOfProtagonist(protagonist);
     FFileName = path;
     FModified = false;
     FFileSize = static_cast<std::uint32_t>(FImage.size());
@@ -134,26 +65,19 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 bool TDataCtrl::SaveFile()
 {
     // The image replaces the file only as a whole: a failure at any step
-    // leaves the old file (see WholeFile).
-    if (!HasImage()) {
-        TMessageService::Error(SaveOpenFailed);
+    // leaves the old file. A copy owed that could not be written is the
+    // player's question.
+    const TSaveError error = SaveFile::Save(FFileName, FImage, FBackupDue, [](const TSaveError& backup) {
+        return TMessageService::Show(backup.Message() + QLatin1Char('\n') + SaveAnyway,
+                                     TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
+            == TMessageService::Yes;
+    });
+    if (error) {
+        // The player who declined to save without a backup has had the word.
+        if (error.GetKind() != TSaveError::Kind::BackupDeclined)
+            TMessageService::Error(error.Message());
         return false;
     }
-    TSaveBackup backup(FFileName, FBackupDue);
-    if (!backup.Write())
-        return false;
-    QString error;
-    switch (WholeFile::Write(FFileName, reinterpret_cast<const char*>(FImage.data()), FImage.size(), error)) {
-    case WholeFile::Result::OpenFailed:
-        TMessageService::Error(SaveOpenFailed);
-        return false;
-    case WholeFile::Result::WriteFailed:
-        TMessageService::Error(SaveFailed);
-        return false;
-    case WholeFile::Result::Written:
-        break;
-    }
-    backup.Keep();
     FSaved = FImage;
     FModified = false;
     return true;
@@ -272,18 +196,8 @@ bool TDataCtrl::PutItem(int index, const ItemEntry& record) { return PutRecord(F
 ShipRecord TDataCtrl::Ship(int index) const { return ReadRecord<ShipRecord>(FShips, index, Layout::ShipCount); }
 bool TDataCtrl::PutShip(int index, const ShipRecord& record) { return PutRecord(FShips, index, Layout::ShipCount, record); }
 
-int TDataCtrl::ProtagonistIndex() const
-{
-    return FHeader ? Bytes::U8(FHeader + Layout::ProtagonistIndexOffset) : -1;
-}
-
-QByteArray TDataCtrl::NamePart(int part) const
-{
-    if (!FHeader || part < 0 || part >= static_cast<int>(Layout::NamePartCount))
-        return QByteArray();
-    return Bytes::FieldText(FHeader + Layout::NamePartOffsets[part], Layout::NamePartWidth);
-}
-
-int TDataCtrl::Level() const { return FHeader ? Bytes::U8(FHeader + Layout::LevelOffset) : 0; }
-std::int32_t TDataCtrl::ForceValue() const { return FHeader ? Bytes::I32(FHeader + Layout::ForceValueOffset) : 0; }
+int TDataCtrl::ProtagonistIndex() const { return View().ProtagonistIndex(); }
+QByteArray TDataCtrl::NamePart(int part) const { return View().NamePart(part); }
+int TDataCtrl::Level() const { return View().Level(); }
+std::int32_t TDataCtrl::ForceValue() const { return View().ForceValue(); }
 std::int32_t TDataCtrl::Gold() const { return FGold ? Bytes::I32(FGold) : 0; }

@@ -1,11 +1,14 @@
 #pragma once
-// The editor's save model: the one object that owns the save image (the
+// The window's data control: the one object that owns the save image (the
 // whole file in memory), knows where the tables lie inside it, tracks whether
-// it has unsaved changes, loads and saves it, and names what it stores.
+// it has unsaved changes and its history of steps, and moves values between
+// the image and the window's controls. Loading, saving, names and the list of
+// changes are the save library's; the data control shows its errors through
+// the message service.
 
 #include "save/Records.h"
 #include "save/TEditHistory.h"
-#include "save/TSaveFields.h"
+#include "save/TSaveView.h"
 
 #include <QByteArray>
 #include <QString>
@@ -98,7 +101,12 @@ public:
     static QByteArray ItemName(int item);
     static QByteArray ItemKindName(int item);
     // Flags: 4 part 3 first, then 1 a space and part 1, then 2 a space and part 2.
-    enum PersonNamePart { NamePart1 = 1, NamePart2 = 2, NamePart3 = 4, FullName = 7 };
+    enum PersonNamePart {
+        NamePart1 = TSaveView::NamePart1,
+        NamePart2 = TSaveView::NamePart2,
+        NamePart3 = TSaveView::NamePart3,
+        FullName = TSaveView::FullName
+    };
     QByteArray PersonName(int person, int flags) const;
     static QByteArray ShipTypeName(int type);
     static QByteArray GunName(int gun);
@@ -154,6 +162,9 @@ public:
     const TEditHistory& History() const { return FHistory; }
 
     bool HasImage() const { return !FImage.empty(); }
+    // The image as the save library names it: by the header and the force
+    // name the fields below point at, and FPlayerForce.
+    TSaveView View() const;
     int ProtagonistIndex() const;
     QByteArray NamePart(int part) const;  // header name parts 0..2
     int Level() const;
@@ -169,7 +180,6 @@ public:
     std::uint8_t* FGold = nullptr;
     std::uint8_t* FForceName = nullptr;
     std::uint8_t* FNameCopy = nullptr;
-    // The header; it points at the candidate only while LoadFile checks it.
     std::uint8_t* FHeader = nullptr;
     std::uint8_t* FPersons = nullptr;
     std::uint8_t* FCities = nullptr;
@@ -205,8 +215,6 @@ private:
     // changes, so that the write is not listed as the player's change.
     template <class R>
     void WriteUnmarked(std::uint8_t* stored, const R& record);
-    QString FieldValueText(const TSaveFields::Field& field, const std::uint8_t* p) const;
-    QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, const std::uint8_t* image) const;
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
     void FillPages();
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;

@@ -1,158 +1,18 @@
 // What a save would change: the image against the bytes of the file as it
-// was loaded or last saved, one line per changed field, in Korean, with the
-// record, the field and the old and the new value.
+// was loaded or last saved, in the words of the save library's list of
+// changes, named as the pages show the save now.
 
 #include "Mv4Edit/TDataCtrl.h"
 
-#include "save/Bytes.h"
-#include "text/Cp949.h"
-#include "save/SaveLayout.h"
-#include "save/TSaveFields.h"
-
-#include <QStringList>
-
-#include <algorithm>
-#include <cstring>
+#include "save/SaveChanges.h"
 
 namespace {
-
-using Field = TSaveFields::Field;
-using Value = TSaveFields::Value;
-using Record = TSaveFields::Record;
-
-// The fitting bits in their order, with the names of their check boxes.
-const char* const FittingNames[] = {"선수돛", "선미돛", "장갑", "추가장갑", "선창1", "선창2", "선수포", "선미포", "충각"};
 
 // A list this long is enough for a tooltip; the whole list goes into the
 // questions' detail text.
 constexpr int TooltipLines = 30;
 
-// A long run of bytes shows its first ones.
-constexpr std::size_t HexShown = 16;
-
-QString Hex(const std::uint8_t* bytes, std::size_t count)
-{
-    QStringList parts;
-    for (std::size_t i = 0; i < std::min(count, HexShown); ++i)
-        parts.append(QString::number(bytes[i], 16).toUpper().rightJustified(2, QLatin1Char('0')));
-    if (count > HexShown)
-        parts.append(QStringLiteral("…"));
-    return parts.join(QLatin1Char(' '));
-}
-
-QString OffsetText(std::size_t offset)
-{
-    return QStringLiteral("0x") + QString::number(offset, 16).toUpper().rightJustified(4, QLatin1Char('0'));
-}
-
-qint64 Number(const std::uint8_t* p, std::size_t width, bool isSigned)
-{
-    switch (width) {
-    case 1:
-        return isSigned ? qint64(Bytes::I8(p)) : qint64(Bytes::U8(p));
-    case 2:
-        return isSigned ? qint64(Bytes::I16(p)) : qint64(Bytes::U16(p));
-    default:
-        return isSigned ? qint64(Bytes::I32(p)) : qint64(Bytes::U32(p));
-    }
-}
-
-// A name for an index, or the index itself when the table has no name for it.
-QString NameOr(const QByteArray& name, qint64 value)
-{
-    const QString text = Cp949::Decode(name).trimmed();
-    return text.isEmpty() ? QString::number(value) : text;
-}
-
-QString Fittings(std::uint16_t word)
-{
-    QStringList names;
-    for (int bit = 0; bit < int(std::size(FittingNames)); ++bit) {
-        if (word & (1u << bit))
-            names.append(QString::fromUtf8(FittingNames[bit]));
-    }
-    // Bits 1 to 7 of byte 25 name nothing the editor knows.
-    if (const std::uint16_t other = word & ~Layout::Fitting::AllBits)
-        names.append(QStringLiteral("0x") + QString::number(other, 16).toUpper().rightJustified(4, QLatin1Char('0')));
-    return names.isEmpty() ? QStringLiteral("없음") : names.join(QLatin1Char(','));
-}
-
 }  // namespace
-
-QString TDataCtrl::FieldValueText(const TSaveFields::Field& field, const std::uint8_t* p) const
-{
-    const qint64 u = Number(p, field.Width, false);
-    const qint64 s = Number(p, field.Width, true);
-    switch (field.Reads) {
-    case Value::Unsigned:
-        return QString::number(u);
-    case Value::Signed:
-        return QString::number(s);
-    case Value::Text:
-        return QLatin1Char('"') + Cp949::Decode(Bytes::FieldText(p, field.Width)) + QLatin1Char('"');
-    case Value::Magic:
-        return QLatin1Char('"') + QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(field.Width))
-            + QLatin1Char('"');
-    case Value::Force:
-        return NameOr(ForceName(int(s)), s);
-    case Value::City:
-        return s >= 0 && s < Layout::CityCount ? NameOr(CityName(int(s)), s) : QStringLiteral("없음(%1)").arg(s);
-    case Value::Item:
-        return u == Layout::NoItem ? QStringLiteral("없음") : NameOr(ItemName(int(u)), u);
-    case Value::Person:
-        return NameOr(PersonName(int(u), FullName), u);
-    case Value::Captain:
-        return u == Layout::SubordinateCaptain ? QStringLiteral("부하") : NameOr(PersonName(int(u), NamePart3), u);
-    case Value::ShipType:
-        return s >= Layout::FirstEmptyShipType ? QStringLiteral("빈 칸(%1)").arg(s) : NameOr(ShipTypeName(int(s)), s);
-    case Value::Gun:
-        return NameOr(GunName(int(s)), s);
-    case Value::Sail:
-        return s == 0 ? QStringLiteral("없음") : NameOr(SailNameOfCode(int(s)), s);
-    case Value::Room:
-        return u == Layout::RoomAbsent ? QStringLiteral("자리 없음") : NameOr(RoomName(int(u)), u);
-    case Value::Figurehead:
-        return s == Layout::NoFigurehead ? QStringLiteral("없음")
-                                         : NameOr(ItemName(Layout::FigureheadItemBase + int(s)), s);
-    case Value::Fittings:
-        return Fittings(Bytes::U16(p));
-    }
-    return QString::number(u);
-}
-
-QString TDataCtrl::RecordText(const TSaveFields::Field& field, const std::uint8_t* saved,
-                              const std::uint8_t* image) const
-{
-    const int i = field.Index;
-    auto named = [](const QString& kind, int index, const QString& name) {
-        const QString n = name.trimmed();
-        return n.isEmpty() ? QStringLiteral("%1 %2").arg(kind).arg(index)
-                           : QStringLiteral("%1 %2 (%3)").arg(kind).arg(index).arg(n);
-    };
-    switch (field.Owner) {
-    case Record::Header:
-    case Record::Protagonist:
-        return QStringLiteral("주인공");
-    case Record::Item:
-        return named(QStringLiteral("아이템"), i, Cp949::Decode(ItemName(i)));
-    case Record::Person:
-        return named(QStringLiteral("인물"), i,
-                     Cp949::Decode(PersonName(i == Layout::ProtagonistSlot ? ProtagonistIndex() : i, FullName)));
-    case Record::City:
-        return named(QStringLiteral("도시"), i, Cp949::Decode(CityName(i)));
-    case Record::Force:
-        return named(QStringLiteral("세력"), i, Cp949::Decode(ForceName(i)));
-    case Record::Ship: {
-        // The ship goes by its name now, or by the name it had when that is gone.
-        const std::size_t at = Layout::ShipTableOffset + std::size_t(i) * Layout::ShipRecordSize + Layout::Ship::Name;
-        QByteArray name = Bytes::FieldText(image + at, Layout::Ship::NameWidth);
-        if (name.isEmpty())
-            name = Bytes::FieldText(saved + at, Layout::Ship::NameWidth);
-        return named(QStringLiteral("함선"), i, Cp949::Decode(name));
-    }
-    }
-    return QString();
-}
 
 QStringList TDataCtrl::PendingChanges() const
 {
@@ -162,42 +22,7 @@ QStringList TDataCtrl::PendingChanges() const
 QStringList TDataCtrl::ChangesBetween(const std::vector<std::uint8_t>& from,
                                       const std::vector<std::uint8_t>& to) const
 {
-    QStringList lines;
-    const std::size_t size = std::min(from.size(), to.size());
-    const std::uint8_t* saved = from.data();
-    const std::uint8_t* image = to.data();
-    if (size == 0 || std::memcmp(saved, image, size) == 0)
-        return lines;
-    const TSaveFields& fields = TSaveFields::Instance();
-    std::size_t at = 0;
-    while (true) {
-        at = std::size_t(std::mismatch(saved + at, saved + size, image + at).first - saved);
-        if (at >= size)
-            break;
-        if (const Field* field = fields.FieldAt(at); field && field->End() <= size) {
-            QString before = FieldValueText(*field, saved + field->Offset);
-            QString after = FieldValueText(*field, image + field->Offset);
-            // Two values can read alike (bytes after a text's terminator, two
-            // unknown indices): then the bytes tell them apart.
-            if (before == after) {
-                before += QStringLiteral(" [%1]").arg(Hex(saved + field->Offset, field->Width));
-                after += QStringLiteral(" [%1]").arg(Hex(image + field->Offset, field->Width));
-            }
-            lines.append(QStringLiteral("%1 %2: %3 → %4")
-                             .arg(RecordText(*field, saved, image), QString::fromUtf8(field->Name), before, after));
-            at = field->End();
-            continue;
-        }
-        // A run of changed bytes that no field names, up to an unchanged byte
-        // or a named one.
-        std::size_t end = at + 1;
-        while (end < size && saved[end] != image[end] && !fields.FieldAt(end))
-            ++end;
-        const QString where = end - at == 1 ? OffsetText(at) : OffsetText(at) + QLatin1Char('-') + OffsetText(end - 1);
-        lines.append(QStringLiteral("%1: %2 → %3").arg(where, Hex(saved + at, end - at), Hex(image + at, end - at)));
-        at = end;
-    }
-    return lines;
+    return SaveChanges::Between(from, to, View());
 }
 
 QString TDataCtrl::PendingTooltip(const QStringList& changes)

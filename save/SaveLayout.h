@@ -94,6 +94,12 @@ inline constexpr int SlotCount = 3;
 // four protagonists' forces is used, each at its own offset (int32).
 inline constexpr std::size_t GoldOffsets[ProtagonistCount] = {22012, 22132, 22073, 22189};
 inline constexpr std::size_t GoldWidth = 4;
+// The force of a protagonist (and of the gold at GoldOffsets[protagonist]):
+// the protagonist index with 1 and 2 exchanged.
+constexpr int ForceOfProtagonist(int protagonist)
+{
+    return protagonist == 1 ? 2 : protagonist == 2 ? 1 : protagonist;
+}
 inline constexpr int ForceCount = 21;  // 0..19 the twenty forces, 20 the pirates
 inline constexpr int PirateForce = 20;
 inline constexpr int NoForce = 21;     // unaffiliated person, empty occupation slot

@@ -1,6 +1,5 @@
 #include "save/TSaveBackup.h"
 
-#include "kit/TMessageService.h"
 #include "save/FileError.h"
 #include "save/WholeFile.h"
 
@@ -12,9 +11,7 @@
 
 namespace {
 
-const QString CannotBackUp = QStringLiteral("원래 화일을 백업하지 못했습니다.");
 const QString CauseLine = QStringLiteral("원인: %1 (%2)");
-const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
 
 bool ReadWhole(const QString& path, QByteArray& bytes, QString& error)
 {
@@ -80,18 +77,18 @@ QString TSaveBackup::PathFor(const QString& savePath)
 
 QString TSaveBackup::OriginalPathFor(const QString& savePath) { return savePath + QStringLiteral(".orig"); }
 
-bool TSaveBackup::Write()
+TSaveError TSaveBackup::Write()
 {
     // Later saves of a load replace what the program wrote itself: only the
     // first save of a load copies the file, to ".orig" when no copy of that
     // name is there yet, and to ".bak".
     if (!FDue)
-        return true;
+        return TSaveError();
     const bool originalDue = !Taken(OriginalPathFor(FSavePath));
     // A file that is gone has nothing to keep, and the save makes it anew;
     // what is no file (a folder in its place) is left for the save to report.
     if (!QFileInfo(FSavePath).isFile())
-        return true;
+        return TSaveError();
 
     QStringList causes;
     QString error;
@@ -103,11 +100,8 @@ bool TSaveBackup::Write()
         WriteBackup(causes);
     }
     if (causes.isEmpty())
-        return true;
-    // The player decides: a save without its backup, or none at all.
-    const QString question = CannotBackUp + QLatin1Char('\n') + causes.join(QLatin1Char('\n')) + QLatin1Char('\n') + SaveAnyway;
-    return TMessageService::Show(question, TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
-        == TMessageService::Yes;
+        return TSaveError();
+    return TSaveError(TSaveError::Kind::BackupFailed, causes.join(QLatin1Char('\n')));
 }
 
 void TSaveBackup::WriteOriginal(QStringList& causes)

@@ -14,6 +14,8 @@
 // backup, if there was one, is put back: a failed save changes nothing. The
 // ".orig" stays, for it holds the file as it still is.
 
+#include "save/TSaveError.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -29,11 +31,11 @@ public:
     static QString PathFor(const QString& savePath);          // "<file name>.bak"
     static QString OriginalPathFor(const QString& savePath);  // "<file name>.orig"
 
-    // True when the save may go on: the copies due are written whole, or
-    // there is no file on disk to copy, or a copy could not be written and
-    // the player chose to save without it. False when the player chose not
-    // to save.
-    bool Write();
+    // No error when the copies due are written whole, or there is no file on
+    // disk to copy. Otherwise a BackupFailed error whose message names the
+    // cause of each copy that failed; the caller then decides whether the
+    // save goes on without it.
+    TSaveError Write();
     // The save replaced the file: the backup stays.
     void Keep();
 

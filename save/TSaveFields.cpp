@@ -9,13 +9,6 @@ namespace {
 using Record = TSaveFields::Record;
 using Value = TSaveFields::Value;
 
-// The force of a protagonist's gold: the protagonist index with 1 and 2
-// exchanged.
-int ForceOfProtagonist(int protagonist)
-{
-    return protagonist == 1 ? 2 : protagonist == 2 ? 1 : protagonist;
-}
-
 // The room positions by their labels in the ships page's "갑판과선창" box,
 // numbered from 1; the two hold positions go by their holds.
 const char* RoomPositionName(int position)

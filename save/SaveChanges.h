@@ -1,0 +1,41 @@
+#pragma once
+// The changes between two images of a save, in Korean: one line per named
+// field that differs, with its record, its name and its old and new value
+// ("인물 12 (이름) 체력: 50 → 200"), and one per run of changed bytes that no
+// field names, by offset ("0x7A10-0x7A12: 00 00 00 → 01 02 03"). The editor
+// lists what a save would change in these words; the command line compares
+// two saves with them.
+
+#include "save/TSaveFields.h"
+#include "save/TSaveView.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+namespace SaveChanges {
+
+// The changes from before to after. The records and values go by the names
+// of names (the image they are shown from). Images of unequal size are
+// compared over their common length, and one more line tells of the bytes
+// only one of them has.
+QStringList Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                    const TSaveView& names);
+
+// The value of field in the bytes at p, as the list shows it: a number, a
+// text in quotes, or the name of an index.
+QString ValueText(const TSaveFields::Field& field, const std::uint8_t* p, const TSaveView& names);
+
+// The record field lies in ("주인공", "인물 12 (이름)"). A ship goes by its
+// name in image, or by the one in saved when that is gone.
+QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, const std::uint8_t* image,
+                   const TSaveView& names);
+
+// Bytes as hexadecimal pairs; a long run shows its first sixteen and "…".
+QString Hex(const std::uint8_t* bytes, std::size_t count);
+// An offset as the list writes it: "0x" and at least four hexadecimal digits.
+QString OffsetText(std::size_t offset);
+
+}  // namespace SaveChanges

@@ -1,0 +1,39 @@
+#pragma once
+// A save on disk, read and written whole. Loading reads the file into a new
+// image and checks it is a save before anything is taken from it; saving
+// keeps the copies a save owes (see TSaveBackup) and then replaces the file
+// with the image whole or not at all (see WholeFile). Failures come back as
+// values; nothing here shows anything.
+
+#include "save/TSaveError.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace SaveFile {
+
+// Size of the file in bytes; 0 when it is no regular file or cannot be
+// opened for reading.
+qint64 SizeOf(const QString& path);
+
+// Reads the save at path into image. On an error image is left as it was;
+// the error is the first the load met: NotFound, OpenFailed, ReadFailed,
+// OutOfMemory or NotASave.
+TSaveError Load(const QString& path, std::vector<std::uint8_t>& image);
+
+// Asked when a copy owed before the first save could not be written, with
+// the BackupFailed error that tells why: true saves without the copy.
+using SaveWithoutBackup = std::function<bool(const TSaveError& backup)>;
+
+// Writes image over the file at path, first making the copies owed when
+// backupDue is set (cleared once they stay). No error when the file now
+// holds image; BackupDeclined when a copy failed and saveWithoutBackup
+// declined (nothing was saved); SaveOpenFailed or SaveFailed when the file
+// kept its bytes (an empty image is never written).
+TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
+                const SaveWithoutBackup& saveWithoutBackup);
+
+}  // namespace SaveFile
