@@ -1,17 +1,64 @@
-// Entry of the editor: the application, the one window, the message loop.
-// A save named on the command line (a file dropped on the program, "Open
-// with" in a file manager) is opened in place of asking for one.
+// Entry of the editor. With an option first (--check, --dump, --changes,
+// --help, --version) it is the command line: no window and no display, the
+// save library alone. Otherwise the application, the one window and the
+// message loop; a save named on the command line (a file dropped on the
+// program, "Open with" in a file manager) is opened in place of asking for
+// one.
 
 #include "Mv4Edit/TForm1.h"
+#include "cli/TCommandLine.h"
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
 #include "kit/TMessageService.h"
 #include "text/Cp949.h"
 
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
 #include <exception>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+const QString NoCp949 = QStringLiteral(
+    "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못해 세이브의 한글을 읽을 수 없습니다 "
+    "(ICU 없이 빌드됨).");
+
+int RunCommandLine(int argc, char* argv[])
+{
+#ifdef Q_OS_WIN
+    // A window program has no console of its own: it writes to the console
+    // it was started from, in UTF-8, unless its output goes elsewhere.
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+    SetConsoleOutputCP(CP_UTF8);
+#endif
+    QCoreApplication app(argc, argv);
+    QFile out;
+    QFile err;
+    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (!Cp949::IsAvailable()) {
+        err.write(QStringLiteral("mv4edit: %1\n").arg(NoCp949).toUtf8());
+        return TCommandLine::Trouble;
+    }
+    return TCommandLine::Run(QCoreApplication::arguments(), out, err);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
+    // Only the option's first character decides; the arguments are read
+    // again, whole, by the application.
+    if (argc > 1 && TCommandLine::Wanted({QString(), QString::fromLocal8Bit(argv[1])}))
+        return RunCommandLine(argc, argv);
 #ifdef Q_OS_UNIX
     // Dates (the open dialog's list) in Korean, as every other text, unless
     // the user set every category of the locale at once.
@@ -23,13 +70,10 @@ int main(int argc, char* argv[])
     TMessageBox::Install();
     try {
         if (!Cp949::IsAvailable()) {
-            TMessageService::Error(QStringLiteral(
-                "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못해 세이브의 한글을 읽을 수 없습니다 "
-                "(ICU 없이 빌드됨)."));
+            TMessageService::Error(NoCp949);
             return 1;
         }
-        const QStringList args = QCoreApplication::arguments();
-        TForm1 form(args.size() > 1 ? args.at(1) : QString());
+        TForm1 form(TCommandLine::WindowFile(QCoreApplication::arguments()));
         if (TApplication::Terminated())
             return 0;
         form.show();

@@ -19,7 +19,7 @@ using Record = TSaveFields::Record;
 // The fitting bits in their order, with the names of their check boxes.
 const char* const FittingNames[] = {"선수돛", "선미돛", "장갑", "추가장갑", "선창1", "선창2", "선수포", "선미포", "충각"};
 
-qint64 Number(const std::uint8_t* p, std::size_t width, bool isSigned)
+qint64 NumberAt(const std::uint8_t* p, std::size_t width, bool isSigned)
 {
     switch (width) {
     case 1:
@@ -71,10 +71,26 @@ QString OffsetText(std::size_t offset)
     return QStringLiteral("0x") + QString::number(offset, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+qint64 Number(const TSaveFields::Field& field, const std::uint8_t* p)
+{
+    switch (field.Reads) {
+    case Value::Signed:
+    case Value::Force:
+    case Value::City:
+    case Value::ShipType:
+    case Value::Gun:
+    case Value::Sail:
+    case Value::Figurehead:
+        return NumberAt(p, field.Width, true);
+    default:
+        return NumberAt(p, field.Width, false);
+    }
+}
+
 QString ValueText(const TSaveFields::Field& field, const std::uint8_t* p, const TSaveView& names)
 {
-    const qint64 u = Number(p, field.Width, false);
-    const qint64 s = Number(p, field.Width, true);
+    const qint64 u = NumberAt(p, field.Width, false);
+    const qint64 s = NumberAt(p, field.Width, true);
     switch (field.Reads) {
     case Value::Unsigned:
         return QString::number(u);
@@ -112,38 +128,69 @@ QString ValueText(const TSaveFields::Field& field, const std::uint8_t* p, const 
     return QString::number(u);
 }
 
+QString RecordName(TSaveFields::Record owner, int index, const std::uint8_t* saved, const std::uint8_t* image,
+                   const TSaveView& names)
+{
+    const int i = index;
+    QString name;
+    switch (owner) {
+    case Record::Header:
+    case Record::Protagonist:
+        name = Cp949::Decode(names.PersonName(names.ProtagonistIndex(), TSaveView::FullName));
+        break;
+    case Record::Item:
+        name = Cp949::Decode(SaveNames::ItemName(i));
+        break;
+    case Record::Person:
+        name = Cp949::Decode(
+            names.PersonName(i == Layout::ProtagonistSlot ? names.ProtagonistIndex() : i, TSaveView::FullName));
+        break;
+    case Record::City:
+        name = Cp949::Decode(SaveNames::CityName(i));
+        break;
+    case Record::Force:
+        name = Cp949::Decode(names.ForceName(i));
+        break;
+    case Record::Ship: {
+        // The ship goes by its name now, or by the name it had when that is gone.
+        const std::size_t at = Layout::ShipTableOffset + std::size_t(i) * Layout::ShipRecordSize + Layout::Ship::Name;
+        QByteArray bytes = Bytes::FieldText(image + at, Layout::Ship::NameWidth);
+        if (bytes.isEmpty())
+            bytes = Bytes::FieldText(saved + at, Layout::Ship::NameWidth);
+        name = Cp949::Decode(bytes);
+        break;
+    }
+    }
+    return name.trimmed();
+}
+
 QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, const std::uint8_t* image,
                    const TSaveView& names)
 {
-    const int i = field.Index;
-    auto named = [](const QString& kind, int index, const QString& name) {
-        const QString n = name.trimmed();
-        return n.isEmpty() ? QStringLiteral("%1 %2").arg(kind).arg(index)
-                           : QStringLiteral("%1 %2 (%3)").arg(kind).arg(index).arg(n);
-    };
+    QString kind;
     switch (field.Owner) {
     case Record::Header:
     case Record::Protagonist:
         return QStringLiteral("주인공");
     case Record::Item:
-        return named(QStringLiteral("아이템"), i, Cp949::Decode(SaveNames::ItemName(i)));
+        kind = QStringLiteral("아이템");
+        break;
     case Record::Person:
-        return named(QStringLiteral("인물"), i,
-                     Cp949::Decode(names.PersonName(i == Layout::ProtagonistSlot ? names.ProtagonistIndex() : i, TSaveView::FullName)));
+        kind = QStringLiteral("인물");
+        break;
     case Record::City:
-        return named(QStringLiteral("도시"), i, Cp949::Decode(SaveNames::CityName(i)));
+        kind = QStringLiteral("도시");
+        break;
     case Record::Force:
-        return named(QStringLiteral("세력"), i, Cp949::Decode(names.ForceName(i)));
-    case Record::Ship: {
-        // The ship goes by its name now, or by the name it had when that is gone.
-        const std::size_t at = Layout::ShipTableOffset + std::size_t(i) * Layout::ShipRecordSize + Layout::Ship::Name;
-        QByteArray name = Bytes::FieldText(image + at, Layout::Ship::NameWidth);
-        if (name.isEmpty())
-            name = Bytes::FieldText(saved + at, Layout::Ship::NameWidth);
-        return named(QStringLiteral("함선"), i, Cp949::Decode(name));
+        kind = QStringLiteral("세력");
+        break;
+    case Record::Ship:
+        kind = QStringLiteral("함선");
+        break;
     }
-    }
-    return QString();
+    const QString name = RecordName(field.Owner, field.Index, saved, image, names);
+    return name.isEmpty() ? QStringLiteral("%1 %2").arg(kind).arg(field.Index)
+                          : QStringLiteral("%1 %2 (%3)").arg(kind).arg(field.Index).arg(name);
 }
 
 QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to,

@@ -24,9 +24,19 @@ namespace SaveChanges {
 QStringList Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                     const TSaveView& names);
 
+// The number a field of numbers or indices holds at p, signed as its value
+// reads (a text or the magic reads as the number of its first bytes).
+qint64 Number(const TSaveFields::Field& field, const std::uint8_t* p);
+
 // The value of field in the bytes at p, as the list shows it: a number, a
 // text in quotes, or the name of an index.
 QString ValueText(const TSaveFields::Field& field, const std::uint8_t* p, const TSaveView& names);
+
+// The name of a record, trimmed; empty when it has none. The header and the
+// protagonist block go by the protagonist's full name, a ship by its name in
+// image or, when that is gone, the one in saved.
+QString RecordName(TSaveFields::Record owner, int index, const std::uint8_t* saved, const std::uint8_t* image,
+                   const TSaveView& names);
 
 // The record field lies in ("주인공", "인물 12 (이름)"). A ship goes by its
 // name in image, or by the one in saved when that is gone.

@@ -1,0 +1,394 @@
+#include "cli/TCommandLine.h"
+
+#include "save/Bytes.h"
+#include "save/SaveChanges.h"
+#include "save/SaveFile.h"
+#include "save/SaveLayout.h"
+#include "save/SaveNames.h"
+#include "save/TSaveFields.h"
+#include "save/TSaveView.h"
+#include "text/Cp949.h"
+#include "text/StoredText.h"
+
+#include <map>
+
+namespace {
+
+using Field = TSaveFields::Field;
+using Record = TSaveFields::Record;
+using Value = TSaveFields::Value;
+
+const QString Program = QStringLiteral("mv4edit");
+
+void Put(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
+
+// ---- Usage errors ---------------------------------------------------------------
+
+int UsageError(QIODevice& err, const QString& message)
+{
+    Put(err, QStringLiteral("%1: %2\n자세한 사용법은 '%1 --help'로 볼 수 있습니다.\n").arg(Program, message));
+    return TCommandLine::Trouble;
+}
+
+int FileError(QIODevice& err, const QString& file, const TSaveError& error, int status)
+{
+    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, file, error.Message()));
+    return status;
+}
+
+// ---- The records of a save, by the named fields -----------------------------------
+
+// The fields of one record, in the order of their bytes.
+struct TRecordFields {
+    Record Owner = Record::Header;
+    int Index = -1;
+    std::vector<const Field*> Fields;
+};
+
+// The records of one table (or the one header, the one protagonist block)
+// by index.
+std::vector<TRecordFields> RecordsOf(Record owner)
+{
+    std::map<int, TRecordFields> records;
+    for (const Field& field : TSaveFields::Instance().Fields()) {
+        if (field.Owner != owner)
+            continue;
+        TRecordFields& record = records[field.Index];
+        record.Owner = owner;
+        record.Index = field.Index;
+        record.Fields.push_back(&field);
+    }
+    std::vector<TRecordFields> list;
+    for (auto& entry : records)
+        list.push_back(std::move(entry.second));
+    return list;
+}
+
+// The tables in the order a dump lists them, with their JSON key and their
+// Korean heading.
+struct TTable {
+    Record Owner;
+    const char* Key;
+    const char* Heading;
+};
+const TTable Tables[] = {
+    {Record::Header, "header", "헤더"},         {Record::Protagonist, "protagonist", "주인공"},
+    {Record::Force, "forces", "세력"},          {Record::Person, "persons", "인물"},
+    {Record::City, "cities", "도시"},           {Record::Item, "items", "아이템"},
+    {Record::Ship, "ships", "함선"},
+};
+
+bool IsSingle(Record owner) { return owner == Record::Header || owner == Record::Protagonist; }
+
+// A field whose number stands for a name: the dump gives both.
+bool IsNamed(Value value)
+{
+    switch (value) {
+    case Value::Unsigned:
+    case Value::Signed:
+    case Value::Text:
+    case Value::Magic:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// ---- JSON ---------------------------------------------------------------------
+
+QString JsonString(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QStringLiteral("\\\"");
+            break;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// The field's own value: a text for a text, a number for everything else.
+QString JsonValue(const Field& field, const std::uint8_t* p)
+{
+    switch (field.Reads) {
+    case Value::Text:
+        // Bytes that start no character keep their stand-ins: nothing is lost.
+        return JsonString(StoredText::Decode(Bytes::FieldText(p, field.Width)));
+    case Value::Magic:
+        return JsonString(QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(field.Width)));
+    default:
+        return QString::number(SaveChanges::Number(field, p));
+    }
+}
+
+QString JsonRecord(const TRecordFields& record, const std::vector<std::uint8_t>& image, const TSaveView& names)
+{
+    const std::uint8_t* bytes = image.data();
+    QStringList members;
+    if (record.Owner == Record::Protagonist) {
+        members.append(QStringLiteral("\"index\": %1").arg(names.ProtagonistIndex()));
+    } else if (!IsSingle(record.Owner)) {
+        members.append(QStringLiteral("\"index\": %1").arg(record.Index));
+    }
+    if (record.Owner != Record::Header) {
+        members.append(QStringLiteral("\"name\": ")
+                       + JsonString(SaveChanges::RecordName(record.Owner, record.Index, bytes, bytes, names)));
+    }
+    if (record.Owner == Record::Item)
+        members.append(QStringLiteral("\"kind\": ") + JsonString(Cp949::Decode(SaveNames::ItemKindName(record.Index)).trimmed()));
+    QStringList fields;
+    QStringList named;
+    for (const Field* field : record.Fields) {
+        const QString key = JsonString(QString::fromUtf8(field->Name));
+        fields.append(key + QStringLiteral(": ") + JsonValue(*field, bytes + field->Offset));
+        if (IsNamed(field->Reads))
+            named.append(key + QStringLiteral(": ") + JsonString(SaveChanges::ValueText(*field, bytes + field->Offset, names)));
+    }
+    members.append(QStringLiteral("\"fields\": {") + fields.join(QStringLiteral(", ")) + QLatin1Char('}'));
+    if (!named.isEmpty())
+        members.append(QStringLiteral("\"names\": {") + named.join(QStringLiteral(", ")) + QLatin1Char('}'));
+    return QLatin1Char('{') + members.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+void DumpJson(const QString& file, const std::vector<std::uint8_t>& image, QIODevice& out)
+{
+    const TSaveView names = TSaveView::Of(image);
+    Put(out, QStringLiteral("{\n  \"file\": %1,\n  \"size\": %2").arg(JsonString(file)).arg(image.size()));
+    for (const TTable& table : Tables) {
+        const std::vector<TRecordFields> records = RecordsOf(table.Owner);
+        const QString key = QString::fromLatin1(table.Key);
+        if (IsSingle(table.Owner)) {
+            Put(out, QStringLiteral(",\n  \"%1\": %2").arg(key, JsonRecord(records.front(), image, names)));
+            continue;
+        }
+        Put(out, QStringLiteral(",\n  \"%1\": [").arg(key));
+        for (std::size_t i = 0; i < records.size(); ++i)
+            Put(out, (i ? QStringLiteral(",\n    ") : QStringLiteral("\n    ")) + JsonRecord(records[i], image, names));
+        Put(out, QStringLiteral("\n  ]"));
+    }
+    Put(out, QStringLiteral("\n}\n"));
+}
+
+// ---- The Korean listing -----------------------------------------------------------
+
+void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODevice& out)
+{
+    const TSaveView names = TSaveView::Of(image);
+    const std::uint8_t* bytes = image.data();
+    Put(out, QStringLiteral("화일: %1\n크기: %2 바이트\n").arg(file).arg(image.size()));
+    for (const TTable& table : Tables) {
+        Put(out, QStringLiteral("\n[%1]\n").arg(QString::fromUtf8(table.Heading)));
+        for (const TRecordFields& record : RecordsOf(table.Owner)) {
+            QStringList values;
+            for (const Field* field : record.Fields) {
+                values.append(QString::fromUtf8(field->Name) + (IsSingle(table.Owner) ? QStringLiteral(": ") : QStringLiteral(" "))
+                              + SaveChanges::ValueText(*field, bytes + field->Offset, names));
+            }
+            // The header and the protagonist block: one field a line.
+            if (IsSingle(table.Owner)) {
+                Put(out, values.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+                continue;
+            }
+            const QString head = SaveChanges::RecordText(*record.Fields.front(), bytes, bytes, names);
+            Put(out, head + QStringLiteral(": ") + values.join(QStringLiteral(", ")) + QLatin1Char('\n'));
+        }
+    }
+}
+
+// ---- The commands -----------------------------------------------------------------
+
+int Check(const QStringList& files, QIODevice& out)
+{
+    int status = TCommandLine::Success;
+    for (const QString& file : files) {
+        std::vector<std::uint8_t> image;
+        const TSaveError error = SaveFile::Load(file, image);
+        Put(out, QStringLiteral("%1: %2\n").arg(file, error ? error.Message() : QStringLiteral("정상")));
+        if (error)
+            status = TCommandLine::Failed;
+    }
+    return status;
+}
+
+int Dump(const QString& file, bool text, QIODevice& out, QIODevice& err)
+{
+    std::vector<std::uint8_t> image;
+    if (const TSaveError error = SaveFile::Load(file, image))
+        return FileError(err, file, error, TCommandLine::Failed);
+    TCommandLine::Dump(file, image, text, out);
+    return TCommandLine::Success;
+}
+
+int Changes(const QString& oldFile, const QString& newFile, QIODevice& out, QIODevice& err)
+{
+    std::vector<std::uint8_t> before;
+    if (const TSaveError error = SaveFile::Load(oldFile, before))
+        return FileError(err, oldFile, error, TCommandLine::Trouble);
+    std::vector<std::uint8_t> after;
+    if (const TSaveError error = SaveFile::Load(newFile, after))
+        return FileError(err, newFile, error, TCommandLine::Trouble);
+    return TCommandLine::Changes(before, after, out);
+}
+
+}  // namespace
+
+bool TCommandLine::Wanted(const QStringList& arguments)
+{
+    if (arguments.size() < 2)
+        return false;
+    const QString& first = arguments.at(1);
+    return first.startsWith(QLatin1Char('-')) && first != QLatin1String("--");
+}
+
+QString TCommandLine::WindowFile(const QStringList& arguments)
+{
+    const int at = arguments.size() > 1 && arguments.at(1) == QLatin1String("--") ? 2 : 1;
+    return arguments.size() > at ? arguments.at(at) : QString();
+}
+
+int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& err)
+{
+    enum class Command { None, Check, Dump, Changes, Help, Version };
+    Command command = Command::None;
+    QString commandOption;
+    bool text = false;
+    bool optionsEnded = false;
+    QStringList files;
+    for (const QString& argument : arguments.mid(1)) {
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-")) {
+            files.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == QLatin1String("--text")) {
+            text = true;
+            continue;
+        }
+        Command given = Command::None;
+        if (argument == QLatin1String("--check"))
+            given = Command::Check;
+        else if (argument == QLatin1String("--dump"))
+            given = Command::Dump;
+        else if (argument == QLatin1String("--changes"))
+            given = Command::Changes;
+        else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            given = Command::Help;
+        else if (argument == QLatin1String("--version"))
+            given = Command::Version;
+        else
+            return UsageError(err, QStringLiteral("알 수 없는 옵션입니다: %1").arg(argument));
+        if (command != Command::None && command != given) {
+            return UsageError(err, QStringLiteral("%1 옵션과 %2 옵션은 함께 쓸 수 없습니다.").arg(commandOption, argument));
+        }
+        command = given;
+        commandOption = argument;
+    }
+
+    switch (command) {
+    case Command::Help:
+        Put(out, HelpText());
+        return Success;
+    case Command::Version:
+        Put(out, VersionText());
+        return Success;
+    default:
+        break;
+    }
+    if (command == Command::None)
+        return UsageError(err, QStringLiteral("할 일을 적어 주십시오: --check, --dump 또는 --changes"));
+    if (text && command != Command::Dump)
+        return UsageError(err, QStringLiteral("--text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다."));
+    switch (command) {
+    case Command::Check:
+        if (files.isEmpty())
+            return UsageError(err, QStringLiteral("--check 옵션 뒤에 검사할 화일을 적어 주십시오."));
+        return Check(files, out);
+    case Command::Dump:
+        if (files.size() != 1)
+            return UsageError(err, QStringLiteral("--dump 옵션 뒤에 화일을 하나만 적어 주십시오."));
+        return ::Dump(files.front(), text, out, err);
+    case Command::Changes:
+        if (files.size() != 2)
+            return UsageError(err, QStringLiteral("--changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오."));
+        return ::Changes(files.at(0), files.at(1), out, err);
+    default:
+        return Trouble;
+    }
+}
+
+int TCommandLine::Changes(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                          QIODevice& out)
+{
+    // Named as the newer save names them, as the window lists what a save
+    // would change.
+    const QStringList lines = SaveChanges::Between(before, after, TSaveView::Of(after));
+    for (const QString& line : lines)
+        Put(out, line + QLatin1Char('\n'));
+    return lines.isEmpty() ? Success : Failed;
+}
+
+void TCommandLine::Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out)
+{
+    if (text)
+        DumpText(file, image, out);
+    else
+        DumpJson(file, image, out);
+}
+
+QString TCommandLine::HelpText()
+{
+    return QStringLiteral(
+        "사용법: mv4edit [세이브화일]\n"
+        "        mv4edit --check 화일...\n"
+        "        mv4edit --dump [--text] 화일\n"
+        "        mv4edit --changes 옛화일 새화일\n"
+        "\n"
+        "파도누리4의 세이브(Savedat?.KRV)를 고치는 편집기입니다. 옵션 없이 실행하면 창을 열고,\n"
+        "세이브화일을 적으면 그 화일을 읽어 보입니다. 아래 옵션으로는 창 없이 세이브를 읽기만\n"
+        "하며, 어떤 화일도 고치지 않습니다.\n"
+        "\n"
+        "  --check 화일...       화일마다 세이브로 읽히는지 검사해 \"정상\" 또는 읽을 때의\n"
+        "                        오류 메시지를 보입니다.\n"
+        "  --dump 화일           세이브를 JSON으로 보입니다: 헤더, 주인공, 세력, 인물, 도시,\n"
+        "                        아이템, 함선의 이름과 이름 붙은 모든 필드.\n"
+        "  --text                --dump와 함께: JSON 대신 읽기 쉬운 한글 목록으로 보입니다.\n"
+        "  --changes 옛 새       두 세이브의 차이를 보입니다. 필드마다 한 줄을 저장 전 변경\n"
+        "                        목록과 같은 말로, 이름 없는 바이트는 위치(오프셋)로 보입니다.\n"
+        "  -h, --help            이 도움말을 보이고 끝냅니다.\n"
+        "  --version             판 번호를 보이고 끝냅니다.\n"
+        "  --                    뒤의 인자는 모두 화일 이름입니다.\n"
+        "\n"
+        "종료 상태: 0 성공(모두 세이브, 두 세이브가 같음), 1 세이브가 아닌 화일이 있음\n"
+        "(--check, --dump) 또는 두 세이브가 다름(--changes), 2 사용법 오류 또는 --changes가\n"
+        "화일을 읽지 못함.\n");
+}
+
+QString TCommandLine::VersionText()
+{
+    return QStringLiteral("mv4edit %1\n").arg(QStringLiteral(MV4_VERSION));
+}

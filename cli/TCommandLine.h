@@ -1,0 +1,47 @@
+#pragma once
+// The editor's command line: the same save library as the window, without a
+// window or a display. It reads saves and never writes one.
+//
+//   mv4edit --check FILE...         "정상" or the load message, per file
+//   mv4edit --dump [--text] FILE    the save as JSON, or as a Korean listing
+//   mv4edit --changes OLD NEW       the changes between two saves
+//   mv4edit --help | --version
+//
+// Output and messages are UTF-8. Exit status: 0 success (all saves, equal
+// saves); 1 a file that is no save (--check, --dump), saves that differ
+// (--changes); 2 a usage error, or a file --changes could not load.
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+class TCommandLine
+{
+public:
+    enum Status { Success = 0, Failed = 1, Trouble = 2 };
+
+    // True when the arguments (argv[0] the program) ask for the command line
+    // rather than the window: the first is an option other than "--".
+    static bool Wanted(const QStringList& arguments);
+    // The save the window is to open: the first argument, or the one after
+    // a leading "--"; empty for none.
+    static QString WindowFile(const QStringList& arguments);
+
+    // Runs the command of arguments (argv[0] the program), writing its
+    // results to out and its errors to err; returns the exit status.
+    static int Run(const QStringList& arguments, QIODevice& out, QIODevice& err);
+
+    // The commands on images already read and checked.
+    // The changes from before to after, one per line; Success when there are
+    // none, Failed when there are.
+    static int Changes(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                       QIODevice& out);
+    // The image as JSON, or with text as a Korean listing; file names it.
+    static void Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out);
+
+    static QString HelpText();
+    static QString VersionText();
+};
