@@ -1,0 +1,321 @@
+// The command line, on the save library alone (this program links no
+// widget): each invocation with its output, its errors and its exit status,
+// on the demo save, on copies of it changed byte by byte and on files that
+// are no save. The last test starts the real program with no display.
+
+#include "cli/TCommandLine.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
+#include "save/TSaveFields.h"
+#include "text/StoredText.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Help = QStringLiteral("\n자세한 사용법은 'mv4edit --help'로 볼 수 있습니다.\n");
+
+QByteArray Demo()
+{
+    QFile file(QStringLiteral(MV4_DEMO_SAVE));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct TResult {
+    int Status = -1;
+    QString Out;
+    QString Err;
+};
+
+TResult Run(const QStringList& arguments)
+{
+    QBuffer out;
+    QBuffer err;
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    TResult result;
+    result.Status = TCommandLine::Run(QStringList{QStringLiteral("mv4edit")} + arguments, out, err);
+    result.Out = QString::fromUtf8(out.data());
+    result.Err = QString::fromUtf8(err.data());
+    return result;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+}  // namespace
+
+class TstCommandLine : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir FDir;
+    QString FOldCurrent;
+
+private slots:
+    // The files of the invocations, by relative name in a folder of their own.
+    void initTestCase()
+    {
+        QVERIFY(FDir.isValid());
+        const QByteArray demo = Demo();
+        QCOMPARE(demo.size(), qsizetype(Layout::LayoutEnd));
+        FOldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(FDir.path()));
+
+        Write(QStringLiteral("Savedat1.KRV"), demo);
+        Write(QStringLiteral("-odd.KRV"), demo);
+        // The gold of the protagonist's force (force 1, of protagonist 2).
+        QByteArray gold = demo;
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(gold.data()) + Layout::GoldOffsets[2], 7654321);
+        Write(QStringLiteral("gold.KRV"), gold);
+        // A byte no field names, and a person's attribute.
+        QByteArray two = demo;
+        two[12] = '\x01';
+        two[qsizetype(Layout::PersonTableOffset + 2 * Layout::PersonRecordSize + Layout::Person::Constitution)] = char(99);
+        Write(QStringLiteral("two.KRV"), two);
+        // Three bytes more, which the size field counts.
+        QByteArray longer = demo + QByteArray("\x01\x02\x03", 3);
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(longer.data()) + Layout::FileSizeOffset, std::uint32_t(longer.size()));
+        Write(QStringLiteral("longer.KRV"), longer);
+        Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
+        Write(QStringLiteral("empty.KRV"), QByteArray());
+        Write(QStringLiteral("notes.txt"), QByteArray("파도누리4 메모\n"));
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.KRV")));
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(FOldCurrent); }
+
+    // Each invocation's exit status and its whole output and errors; an
+    // expected text ending in "*" is compared up to there.
+    void invocations_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QString>("err");
+
+        const QString notASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
+        const QString notFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
+        auto row = [](const char* name, const QStringList& arguments, int status, const QString& out,
+                      const QString& err = QString()) { QTest::newRow(name) << arguments << status << out << err; };
+
+        row("help", {"--help"}, 0, QStringLiteral("사용법: mv4edit [세이브화일]\n*"));
+        row("help, short", {"-h"}, 0, QStringLiteral("사용법: mv4edit [세이브화일]\n*"));
+        row("help beside a command", {"--check", "--help"}, 2, QString(),
+            QStringLiteral("mv4edit: --check 옵션과 --help 옵션은 함께 쓸 수 없습니다.") + Help);
+        row("version", {"--version"}, 0, QStringLiteral("mv4edit %1\n").arg(QStringLiteral(MV4_VERSION)));
+
+        row("check, a save", {"--check", "Savedat1.KRV"}, 0, QStringLiteral("Savedat1.KRV: 정상\n"));
+        row("check, each file its line", {"--check", "Savedat1.KRV", "notes.txt", "missing.KRV", "gold.KRV"}, 1,
+            QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: %1\nmissing.KRV: %2\ngold.KRV: 정상\n").arg(notASave, notFound));
+        row("check, one byte short", {"--check", "short.KRV"}, 1, QStringLiteral("short.KRV: %1\n").arg(notASave));
+        row("check, bytes beyond the tables", {"--check", "longer.KRV"}, 0, QStringLiteral("longer.KRV: 정상\n"));
+        row("check, an empty file", {"--check", "empty.KRV"}, 1, QStringLiteral("empty.KRV: %1\n").arg(notFound));
+        row("check, a folder", {"--check", "folder.KRV"}, 1, QStringLiteral("folder.KRV: %1\n").arg(notFound));
+        row("check, a name like an option after --", {"--check", "--", "-odd.KRV"}, 0,
+            QStringLiteral("-odd.KRV: 정상\n"));
+        row("check, no file", {"--check"}, 2, QString(),
+            QStringLiteral("mv4edit: --check 옵션 뒤에 검사할 화일을 적어 주십시오.") + Help);
+
+        row("dump, not a save", {"--dump", "notes.txt"}, 1, QString(),
+            QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
+        row("dump, missing", {"--dump", "missing.KRV"}, 1, QString(),
+            QStringLiteral("mv4edit: missing.KRV: %1\n").arg(notFound));
+        row("dump, two files", {"--dump", "Savedat1.KRV", "gold.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: --dump 옵션 뒤에 화일을 하나만 적어 주십시오.") + Help);
+        row("dump, text", {"--dump", "--text", "Savedat1.KRV"}, 0,
+            QStringLiteral("화일: Savedat1.KRV\n크기: 30742 바이트\n\n[헤더]\n파일 식별자: \"MERIVANTO4W9\"\n*"));
+        row("text, the other way round", {"--text", "--dump", "Savedat1.KRV"}, 0, QStringLiteral("화일: Savedat1.KRV\n*"));
+
+        row("changes, equal", {"--changes", "Savedat1.KRV", "--", "-odd.KRV"}, 0, QString());
+        row("changes, the gold", {"--changes", "Savedat1.KRV", "gold.KRV"}, 1,
+            QStringLiteral("세력 1 (릴 상회) 보유금: 1234567 → 7654321\n"));
+        row("changes, back again", {"--changes", "gold.KRV", "Savedat1.KRV"}, 1,
+            QStringLiteral("세력 1 (릴 상회) 보유금: 7654321 → 1234567\n"));
+        row("changes, an unnamed byte and a field", {"--changes", "Savedat1.KRV", "two.KRV"}, 1,
+            QStringLiteral("0x000C: 57 → 01\n인물 2 (릴 알고트) 체력: 70 → 99\n"));
+        row("changes, a longer save", {"--changes", "Savedat1.KRV", "longer.KRV"}, 1,
+            QStringLiteral("주인공 파일 크기: 30742 → 30745\n0x7816-0x7818: 없음 → 01 02 03\n"));
+        row("changes, a shorter save", {"--changes", "longer.KRV", "Savedat1.KRV"}, 1,
+            QStringLiteral("주인공 파일 크기: 30745 → 30742\n0x7816-0x7818: 01 02 03 → 없음\n"));
+        row("changes, old not a save", {"--changes", "notes.txt", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
+        row("changes, new missing", {"--changes", "Savedat1.KRV", "missing.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: missing.KRV: %1\n").arg(notFound));
+        row("changes, one file", {"--changes", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: --changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오.") + Help);
+
+        row("unknown option", {"--chek", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: 알 수 없는 옵션입니다: --chek") + Help);
+        row("two commands", {"--check", "Savedat1.KRV", "--dump"}, 2, QString(),
+            QStringLiteral("mv4edit: --check 옵션과 --dump 옵션은 함께 쓸 수 없습니다.") + Help);
+        row("text without dump", {"--text", "--check", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: --text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다.") + Help);
+        row("no command", {"--text"}, 2, QString(),
+            QStringLiteral("mv4edit: 할 일을 적어 주십시오: --check, --dump 또는 --changes") + Help);
+    }
+
+    void invocations()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        const TResult result = Run(arguments);
+        auto compare = [](const QString& actual, const QString& expected) {
+            if (expected.endsWith(QLatin1Char('*')))
+                return actual.startsWith(expected.chopped(1));
+            return actual == expected;
+        };
+        QVERIFY2(compare(result.Out, out), qPrintable(result.Out.left(400)));
+        QVERIFY2(compare(result.Err, err), qPrintable(result.Err));
+        QCOMPARE(result.Status, status);
+    }
+
+    // The window opens the first argument, or the one after a leading "--".
+    void windowOrCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("commandLine");
+        QTest::addColumn<QString>("windowFile");
+        QTest::newRow("nothing") << QStringList{"mv4edit"} << false << QString();
+        QTest::newRow("a save") << QStringList{"mv4edit", "Savedat1.KRV"} << false << QStringLiteral("Savedat1.KRV");
+        QTest::newRow("an option") << QStringList{"mv4edit", "--check", "x"} << true << QString();
+        QTest::newRow("a name like an option") << QStringList{"mv4edit", "--", "-odd.KRV"} << false
+                                               << QStringLiteral("-odd.KRV");
+    }
+
+    void windowOrCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, commandLine);
+        QFETCH(QString, windowFile);
+        QCOMPARE(TCommandLine::Wanted(arguments), commandLine);
+        if (!commandLine)
+            QCOMPARE(TCommandLine::WindowFile(arguments), windowFile);
+    }
+
+    // The JSON holds every record of every table, each named field exactly
+    // once with its value, and the names decoded.
+    void dumpIsJsonOfEveryNamedField()
+    {
+        const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("Savedat1.KRV")});
+        QCOMPARE(result.Status, 0);
+        QJsonParseError error;
+        const QJsonObject dump = QJsonDocument::fromJson(result.Out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+
+        QCOMPARE(dump.value("file").toString(), QStringLiteral("Savedat1.KRV"));
+        QCOMPARE(dump.value("size").toInt(), int(Layout::LayoutEnd));
+        QCOMPARE(dump.value("persons").toArray().size(), Layout::PersonCount);
+        QCOMPARE(dump.value("cities").toArray().size(), Layout::CityCount);
+        QCOMPARE(dump.value("items").toArray().size(), Layout::ItemCount);
+        QCOMPARE(dump.value("ships").toArray().size(), Layout::ShipCount);
+        QCOMPARE(dump.value("forces").toArray().size(), Layout::ProtagonistCount);
+
+        qsizetype fields = dump.value("header").toObject().value("fields").toObject().size()
+            + dump.value("protagonist").toObject().value("fields").toObject().size();
+        for (const char* table : {"forces", "persons", "cities", "items", "ships"}) {
+            const QJsonArray records = dump.value(table).toArray();
+            for (int i = 0; i < records.size(); ++i) {
+                const QJsonObject record = records.at(i).toObject();
+                QCOMPARE(record.value("index").toInt(), i);
+                fields += record.value("fields").toObject().size();
+            }
+        }
+        QCOMPARE(fields, qsizetype(TSaveFields::Instance().Fields().size()));
+
+        const QJsonObject header = dump.value("header").toObject().value("fields").toObject();
+        QCOMPARE(header.value(QStringLiteral("파일 식별자")).toString(), QStringLiteral("MERIVANTO4W9"));
+        QCOMPARE(header.value(QStringLiteral("성")).toString(), QStringLiteral("릴"));
+        QCOMPARE(dump.value("protagonist").toObject().value("name").toString(), QStringLiteral("릴 알고트"));
+        const QJsonObject force = dump.value("forces").toArray().at(1).toObject();
+        QCOMPARE(force.value("name").toString(), QStringLiteral("릴 상회"));
+        QCOMPARE(force.value("fields").toObject().value(QStringLiteral("보유금")).toInt(), 1234567);
+        const QJsonObject person = dump.value("persons").toArray().at(2).toObject();
+        QCOMPARE(person.value("name").toString(), QStringLiteral("릴 알고트"));
+        QCOMPARE(person.value("fields").toObject().value(QStringLiteral("소속")).toInt(), 1);
+        QCOMPARE(person.value("names").toObject().value(QStringLiteral("소속")).toString(), QStringLiteral("릴 상회"));
+        const QJsonObject ship = dump.value("ships").toArray().at(0).toObject();
+        QCOMPARE(ship.value("name").toString(), QStringLiteral("바다의 별"));
+        QCOMPARE(ship.value("fields").toObject().value(QStringLiteral("이름")).toString(), QStringLiteral("바다의 별"));
+    }
+
+    // A text field holding a quote, a backslash, a control byte and a byte
+    // that starts no character: still valid JSON, and no byte of it lost.
+    void dumpKeepsOddTextBytes()
+    {
+        QByteArray save = Demo();
+        const qsizetype at = qsizetype(Layout::ShipTableOffset + Layout::Ship::Name);
+        const QByteArray odd("\"\\\x01\xFF", 4);
+        save.replace(at, odd.size(), odd);
+        save[at + odd.size()] = '\0';
+        Write(QStringLiteral("odd-name.KRV"), save);
+        const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("odd-name.KRV")});
+        QCOMPARE(result.Status, 0);
+        QJsonParseError error;
+        const QJsonObject dump = QJsonDocument::fromJson(result.Out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        const QString name =
+            dump.value("ships").toArray().at(0).toObject().value("fields").toObject().value(QStringLiteral("이름")).toString();
+        QCOMPARE(name.left(3), QStringLiteral("\"\\\x01"));
+        QCOMPARE(StoredText::Encode(name), odd);
+    }
+
+    // The Korean listing: one line a record, in the words of the list of
+    // changes.
+    void dumpTextListsEachRecordOnALine()
+    {
+        const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("--text"), QStringLiteral("Savedat1.KRV")});
+        QCOMPARE(result.Status, 0);
+        const QStringList lines = result.Out.split(QLatin1Char('\n'));
+        for (const char* heading : {"[헤더]", "[주인공]", "[세력]", "[인물]", "[도시]", "[아이템]", "[함선]"})
+            QVERIFY2(lines.contains(QString::fromUtf8(heading)), heading);
+        QVERIFY(lines.contains(QStringLiteral("세력명: \"릴 상회\"")));
+        QVERIFY(lines.contains(QStringLiteral("세력 1 (릴 상회): 보유금 1234567")));
+        QVERIFY(lines.contains(QStringLiteral("인물 2 (릴 알고트): 소속 릴 상회, 체력 70, 민첩 60, 매력 65, 지력 72, "
+                                              "정신 68, 운세 50, 숨김 표식 0, HP 90, 무기 없음, 방어구 없음, "
+                                              "소지품1 없음, 소지품2 없음, 소지품3 없음")));
+        const int persons = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const QString& line) { return line.startsWith(QStringLiteral("인물 ")); }));
+        QCOMPARE(persons, Layout::PersonCount);
+    }
+
+#ifndef Q_OS_WIN
+    // The real program: the command line needs no display at all, and its
+    // output is UTF-8 whatever the locale.
+    void runsWithoutADisplay()
+    {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(MV4_EDITOR), {QStringLiteral("--check"), QStringLiteral("Savedat1.KRV"),
+                                                    QStringLiteral("notes.txt")});
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
+                 QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: 올바른 파도누리4의 데이터가 아닙니다.\n"));
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+        QCOMPARE(program.exitCode(), 1);
+    }
+#endif
+};
+
+QTEST_GUILESS_MAIN(TstCommandLine)
+#include "tst_commandline.moc"
