@@ -22,6 +22,21 @@ const QString Program = QStringLiteral("mv4edit");
 
 void Put(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
 
+// A line of output stays one line: a control character of a save's text
+// (a byte below 0x20 in a name) shows as its code.
+QString OneLine(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 || c == 0x7F) {
+            const QString code = QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            text.replace(i, 1, code);
+            i += code.size() - 1;
+        }
+    }
+    return text;
+}
+
 // ---- Usage errors ---------------------------------------------------------------
 
 int UsageError(QIODevice& err, const QString& message)
@@ -204,14 +219,14 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
             QStringList values;
             for (const Field* field : record.Fields) {
                 values.append(QString::fromUtf8(field->Name) + (IsSingle(table.Owner) ? QStringLiteral(": ") : QStringLiteral(" "))
-                              + SaveChanges::ValueText(*field, bytes + field->Offset, names));
+                              + OneLine(SaveChanges::ValueText(*field, bytes + field->Offset, names)));
             }
             // The header and the protagonist block: one field a line.
             if (IsSingle(table.Owner)) {
                 Put(out, values.join(QLatin1Char('\n')) + QLatin1Char('\n'));
                 continue;
             }
-            const QString head = SaveChanges::RecordText(*record.Fields.front(), bytes, bytes, names);
+            const QString head = OneLine(SaveChanges::RecordText(*record.Fields.front(), bytes, bytes, names));
             Put(out, head + QStringLiteral(": ") + values.join(QStringLiteral(", ")) + QLatin1Char('\n'));
         }
     }
@@ -225,7 +240,7 @@ int Check(const QStringList& files, QIODevice& out)
     for (const QString& file : files) {
         std::vector<std::uint8_t> image;
         const TSaveError error = SaveFile::Load(file, image);
-        Put(out, QStringLiteral("%1: %2\n").arg(file, error ? error.Message() : QStringLiteral("정상")));
+        Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), error ? error.Message() : QStringLiteral("정상")));
         if (error)
             status = TCommandLine::Failed;
     }
@@ -348,7 +363,7 @@ int TCommandLine::Changes(const std::vector<std::uint8_t>& before, const std::ve
     // would change.
     const QStringList lines = SaveChanges::Between(before, after, TSaveView::Of(after));
     for (const QString& line : lines)
-        Put(out, line + QLatin1Char('\n'));
+        Put(out, OneLine(line) + QLatin1Char('\n'));
     return lines.isEmpty() ? Success : Failed;
 }
 

@@ -5,7 +5,8 @@
 // bytes, the table of named fields, the checks that tell a save from other
 // files, the name data file's parser, and a TDataCtrl on a loaded fixture
 // save with its records read and put at any index and its image changed at
-// any offset, then its pending changes listed.
+// any offset, then its pending changes listed, and the command line's
+// comparison and dump run on its images.
 //
 // Besides what the sanitizers catch, each operation checks the rules the
 // program relies on (FUZZ_CHECK): a lookup's reverse gives the index back, a
@@ -15,6 +16,7 @@
 #include "FuzzInput.h"
 #include "FuzzSaves.h"
 
+#include "cli/TCommandLine.h"
 #include "kit/TMessageService.h"
 #include "save/Bytes.h"
 #include "text/Cp949.h"
@@ -30,6 +32,8 @@
 
 #include "support/DemoSave.h"
 
+#include <QBuffer>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -318,6 +322,50 @@ void Probe(TFuzzInput& in)
         FUZZ_CHECK(!SaveImage::ImageIsValid(head.data(), head.size()));
 }
 
+// The command line on two images of the save: the file as loaded against
+// the image as changed (either way round, either of them cut short or
+// lengthened), or one dumped. Equal images give no line and status 0;
+// different ones one line or more and status 1. A dump of any image is JSON.
+void CommandLine(TFuzzInput& in, const TDataCtrl& data)
+{
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    const std::uint8_t how = in.Byte();
+    if (how % 4 == 3) {
+        const bool text = in.Bool();
+        TCommandLine::Dump(QStringLiteral("Savedat1.KRV"), data.FImage, text, out);
+        if (!text) {
+            QJsonParseError error;
+            QJsonDocument::fromJson(out.data(), &error);
+            FUZZ_CHECK(error.error == QJsonParseError::NoError);
+        }
+        return;
+    }
+    std::vector<std::uint8_t> before = data.FSaved;
+    std::vector<std::uint8_t> after = data.FImage;
+    if (how & 4)
+        std::swap(before, after);
+    if (how % 4 == 1) {
+        // Cut short, never below the tables.
+        after.resize(after.size() - std::min<std::size_t>(in.Byte(), after.size() - Layout::LayoutEnd));
+    } else if (how % 4 == 2) {
+        const QByteArray more = in.Bytes(64);
+        after.insert(after.end(), more.begin(), more.end());
+    }
+    const int status = TCommandLine::Changes(before, after, out);
+    const QByteArray lines = out.data();
+    if (before == after) {
+        FUZZ_CHECK(status == TCommandLine::Success);
+        FUZZ_CHECK(lines.isEmpty());
+    } else {
+        FUZZ_CHECK(status == TCommandLine::Failed);
+        FUZZ_CHECK(lines.endsWith('\n'));
+        // Each line tells an old value and a new one.
+        for (const QByteArray& line : lines.chopped(1).split('\n'))
+            FUZZ_CHECK(line.contains("\xE2\x86\x92"));  // "→"
+    }
+}
+
 // Reads and puts a record at an index; outside its table nothing changes.
 template <class R, class Get, class Put>
 void RecordAt(TFuzzInput& in, TDataCtrl& data, int count, Get get, Put put)
@@ -387,6 +435,7 @@ void Model(TFuzzInput& in, TDataCtrl& data)
         const QStringList changes = data.PendingChanges();
         FUZZ_CHECK(changes.isEmpty() == (data.FImage == data.FSaved));
         TDataCtrl::PendingTooltip(changes);
+        CommandLine(in, data);
         break;
     }
     }

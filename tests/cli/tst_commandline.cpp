@@ -90,6 +90,10 @@ private slots:
         QByteArray longer = demo + QByteArray("\x01\x02\x03", 3);
         Bytes::SetU32(reinterpret_cast<std::uint8_t*>(longer.data()) + Layout::FileSizeOffset, std::uint32_t(longer.size()));
         Write(QStringLiteral("longer.KRV"), longer);
+        // A ship's name with a line break in it.
+        QByteArray lineBreak = demo;
+        lineBreak.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), 4, QByteArray("a\nb\0", 4));
+        Write(QStringLiteral("line-break.KRV"), lineBreak);
         Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
         Write(QStringLiteral("empty.KRV"), QByteArray());
         Write(QStringLiteral("notes.txt"), QByteArray("파도누리4 메모\n"));
@@ -151,6 +155,8 @@ private slots:
             QStringLiteral("주인공 파일 크기: 30742 → 30745\n0x7816-0x7818: 없음 → 01 02 03\n"));
         row("changes, a shorter save", {"--changes", "longer.KRV", "Savedat1.KRV"}, 1,
             QStringLiteral("주인공 파일 크기: 30745 → 30742\n0x7816-0x7818: 01 02 03 → 없음\n"));
+        row("changes, a line break stays in its line", {"--changes", "Savedat1.KRV", "line-break.KRV"}, 1,
+            QStringLiteral("함선 0 (a\\x0Ab) 이름: \"바다의 별\" → \"a\\x0Ab\"\n"));
         row("changes, old not a save", {"--changes", "notes.txt", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
         row("changes, new missing", {"--changes", "Savedat1.KRV", "missing.KRV"}, 2, QString(),
