@@ -11,7 +11,7 @@ if(NOT result EQUAL 0)
 endif()
 
 foreach(f bin/mv4edit share/applications/mv4edit.desktop share/mime/packages/mv4edit.xml
-          share/doc/mv4edit/examples/Savedat1.KRV)
+          share/doc/mv4edit/examples/Savedat1.KRV share/man/man1/mv4edit.1)
     if(NOT EXISTS "${PREFIX}/${f}")
         message(FATAL_ERROR "not installed: ${f}")
     endif()
