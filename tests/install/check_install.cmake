@@ -46,4 +46,14 @@ if(VALIDATE)
         message(FATAL_ERROR "desktop-file-validate rejects the desktop entry")
     endif()
 endif()
+# The manual page renders without a warning of groff's, when man is at hand.
+find_program(MAN man)
+if(MAN)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env LANG=C.UTF-8 MANWIDTH=80
+                            "${MAN}" --warnings -l "${PREFIX}/share/man/man1/mv4edit.1"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+    if(NOT result EQUAL 0 OR NOT warnings STREQUAL "" OR NOT page MATCHES "--changes")
+        message(FATAL_ERROR "the manual page does not render cleanly: ${result} ${warnings}")
+    endif()
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
