@@ -46,6 +46,7 @@ if(VALIDATE)
         message(FATAL_ERROR "desktop-file-validate rejects the desktop entry")
     endif()
 endif()
+
 # The manual page renders without a warning of groff's, when man is at hand.
 find_program(MAN man)
 if(MAN)
