@@ -7,9 +7,9 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
 #include "save/ShareRules.h"
+#include "text/Cp949.h"
 
 #include <QFrame>
 #include <QLabel>

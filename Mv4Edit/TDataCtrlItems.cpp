@@ -4,9 +4,9 @@
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/ItemRules.h"
 #include "save/SaveLayout.h"
+#include "text/Cp949.h"
 
 #include <QLabel>
 

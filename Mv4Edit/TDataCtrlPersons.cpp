@@ -7,8 +7,8 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
+#include "text/Cp949.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "kit/TByteEdit.h"
 #include "kit/TSpinEdit.h"
 #include "save/Bytes.h"
-#include "text/StoredText.h"
 #include "save/SaveLayout.h"
+#include "text/StoredText.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,10 +6,10 @@
 #include "Mv4Edit/TForm1.h"
 #include "kit/TByteEdit.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
-#include "text/StoredText.h"
 #include "save/ShipRules.h"
+#include "text/Cp949.h"
+#include "text/StoredText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

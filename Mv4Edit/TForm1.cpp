@@ -2,16 +2,16 @@
 
 #include "Mv4Edit/FormLayout.h"
 
-#include "kit/TFocus.h"
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
+#include "kit/TFocus.h"
 #include "kit/TGroupBoxStyle.h"
 #include "kit/TIconFiles.h"
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCloseEvent>
 #include <QPointer>

@@ -4,13 +4,13 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
-#include "kit/TFocus.h"
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TExitWatcher.h"
+#include "kit/TFocus.h"
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 #include "save/ShareRules.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -4,8 +4,8 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
-#include "kit/TStringGrid.h"
 #include "Mv4Edit/TDataCtrl.h"
+#include "kit/TStringGrid.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>

@@ -4,11 +4,11 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
-#include "kit/TFocus.h"
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TExitWatcher.h"
+#include "kit/TFocus.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

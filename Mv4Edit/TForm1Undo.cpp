@@ -3,12 +3,12 @@
 
 #include "Mv4Edit/TForm1.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TFocus.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "Mv4Edit/TDataCtrl.h"
 #include "save/TSaveFields.h"
 
 #include <QAbstractSpinBox>

@@ -12,10 +12,10 @@
 // valgrind --tool=callgrind for instruction counts (bench/run.sh does).
 
 #include "Mv4Edit/FormLayout.h"
+#include "Mv4Edit/TDataCtrl.h"
 #include "Mv4Edit/TForm1.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -16,19 +16,19 @@
 #include "FuzzInput.h"
 #include "FuzzSaves.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "cli/TCommandLine.h"
 #include "kit/TMessageService.h"
 #include "save/Bytes.h"
-#include "text/Cp949.h"
 #include "save/ItemRules.h"
 #include "save/Records.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/ShareRules.h"
 #include "save/ShipRules.h"
-#include "Mv4Edit/TDataCtrl.h"
 #include "save/TNameTables.h"
 #include "save/TSaveFields.h"
+#include "text/Cp949.h"
 
 #include "support/DemoSave.h"
 
@@ -324,15 +324,17 @@ void Probe(TFuzzInput& in)
 
 // The command line on two images of the save: the file as loaded against
 // the image as changed (either way round, either of them cut short or
-// lengthened), or one dumped. Equal images give no line and status 0;
-// different ones one line or more and status 1. A dump of any image is JSON.
+// lengthened), or now and then the image dumped (a dump lists every field
+// of the save: done on every input it would take most of the time). Equal
+// images give no line and status 0; different ones one line or more and
+// status 1. A dump of any image is JSON.
 void CommandLine(TFuzzInput& in, const TDataCtrl& data)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     const std::uint8_t how = in.Byte();
-    if (how % 4 == 3) {
-        const bool text = in.Bool();
+    if (how % 32 >= 30) {
+        const bool text = how % 32 == 31;
         TCommandLine::Dump(QStringLiteral("Savedat1.KRV"), data.FImage, text, out);
         if (!text) {
             QJsonParseError error;
@@ -343,12 +345,12 @@ void CommandLine(TFuzzInput& in, const TDataCtrl& data)
     }
     std::vector<std::uint8_t> before = data.FSaved;
     std::vector<std::uint8_t> after = data.FImage;
-    if (how & 4)
+    if (how & 32)
         std::swap(before, after);
-    if (how % 4 == 1) {
+    if (how % 3 == 1) {
         // Cut short, never below the tables.
         after.resize(after.size() - std::min<std::size_t>(in.Byte(), after.size() - Layout::LayoutEnd));
-    } else if (how % 4 == 2) {
+    } else if (how % 3 == 2) {
         const QByteArray more = in.Bytes(64);
         after.insert(after.end(), more.begin(), more.end());
     }

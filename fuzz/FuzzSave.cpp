@@ -20,6 +20,7 @@
 
 #include "FuzzInput.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "Mv4Edit/TForm1.h"
 #include "kit/TByteEdit.h"
 #include "kit/TMessageService.h"
@@ -27,7 +28,6 @@
 #include "kit/TStringGrid.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
 #include "save/TSaveFields.h"
 #include "support/TSaveFixture.h"
 

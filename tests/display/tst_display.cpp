@@ -5,12 +5,12 @@
 #include "support/DemoSave.h"
 #include "support/TFormRunner.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
 #include "kit/TFilePicker.h"
 #include "kit/TGroupBoxStyle.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

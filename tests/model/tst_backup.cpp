@@ -6,9 +6,9 @@
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "save/Bytes.h"
 #include "save/FileError.h"
-#include "Mv4Edit/TDataCtrl.h"
 #include "save/TSaveBackup.h"
 
 #include <QDir>

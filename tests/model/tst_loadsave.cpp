@@ -1,13 +1,13 @@
 // Loading, validating and saving whole save images.
 
-#include "save/Bytes.h"
-#include "text/Cp949.h"
-#include "save/SaveLayout.h"
 #include "Mv4Edit/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 #include "support/DemoSave.h"
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
+#include "text/Cp949.h"
 
 #include <QtTest>
 

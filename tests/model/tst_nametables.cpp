@@ -1,12 +1,12 @@
 // The name tables and every lookup with its fallbacks.
 
-#include "save/Bytes.h"
-#include "text/Cp949.h"
-#include "save/SaveLayout.h"
 #include "Mv4Edit/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 #include "save/TNameTables.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
+#include "text/Cp949.h"
 
 #include <QtTest>
 

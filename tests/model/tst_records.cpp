@@ -2,8 +2,8 @@
 // records' accessors, text fields, and the code page 949 conversion.
 
 #include "save/Bytes.h"
-#include "text/Cp949.h"
 #include "save/Records.h"
+#include "text/Cp949.h"
 
 #include <QtTest>
 

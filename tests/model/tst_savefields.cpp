@@ -5,11 +5,11 @@
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 
-#include "save/Bytes.h"
-#include "text/Cp949.h"
-#include "save/SaveLayout.h"
 #include "Mv4Edit/TDataCtrl.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 #include "save/TSaveFields.h"
+#include "text/Cp949.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,8 +2,8 @@
 // (Korean above all), good and bad, and, on Windows, a save another program
 // holds open. Needs nothing of POSIX, so it runs in the Windows build too.
 
-#include "save/Bytes.h"
 #include "Mv4Edit/TDataCtrl.h"
+#include "save/Bytes.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 

@@ -1,9 +1,9 @@
 // The ship rules that need no window: the room a fitted hold gets, the sails,
 // type and gun a store keeps, and how a name goes back into its field.
 
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
 #include "save/ShipRules.h"
+#include "text/Cp949.h"
 
 #include <QtTest>
 

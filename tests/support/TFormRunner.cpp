@@ -1,9 +1,9 @@
 #include "support/TFormRunner.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
 #include "kit/TFilePicker.h"
 #include "kit/TStringGrid.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "support/TSaveFixture.h"
 
 #include "save/Bytes.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
+#include "text/Cp949.h"
 
 #include <QFile>
 

@@ -6,14 +6,14 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TByteEdit.h"
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
 #include "save/ShareRules.h"
-#include "Mv4Edit/TDataCtrl.h"
+#include "text/Cp949.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -4,15 +4,15 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TByteEdit.h"
 #include "kit/TExitWatcher.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 #include "save/Bytes.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
+#include "text/Cp949.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TStringGrid.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -5,10 +5,10 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QGroupBox>
 #include <QLabel>

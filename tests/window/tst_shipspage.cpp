@@ -5,12 +5,12 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TByteEdit.h"
 #include "kit/TStringGrid.h"
-#include "text/Cp949.h"
 #include "save/SaveLayout.h"
+#include "text/Cp949.h"
 #include "text/StoredText.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -6,12 +6,12 @@
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TByteEdit.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
-#include "Mv4Edit/TDataCtrl.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
