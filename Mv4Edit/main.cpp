@@ -32,12 +32,17 @@ int RunCommandLine(int argc, char* argv[])
 {
 #ifdef Q_OS_WIN
     // A window program has no console of its own: it writes to the console
-    // it was started from, in UTF-8, unless its output goes elsewhere.
+    // it was started from, in UTF-8, unless its output goes elsewhere. The
+    // console gets its code page back afterwards.
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN && AttachConsole(ATTACH_PARENT_PROCESS)) {
         std::freopen("CONOUT$", "w", stdout);
         std::freopen("CONOUT$", "w", stderr);
     }
-    SetConsoleOutputCP(CP_UTF8);
+    struct TConsoleCodePage {
+        UINT Before = GetConsoleOutputCP();
+        TConsoleCodePage() { SetConsoleOutputCP(CP_UTF8); }
+        ~TConsoleCodePage() { if (Before != 0) SetConsoleOutputCP(Before); }
+    } codePage;
 #endif
     QCoreApplication app(argc, argv);
     QFile out;
