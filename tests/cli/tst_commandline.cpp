@@ -64,13 +64,15 @@ class TstCommandLine : public QObject
 private:
     QTemporaryDir FDir;
     QString FOldCurrent;
+    QByteArray FDemo;  // read before the current folder changes
 
 private slots:
     // The files of the invocations, by relative name in a folder of their own.
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        const QByteArray demo = Demo();
+        FDemo = Demo();
+        const QByteArray demo = FDemo;
         QCOMPARE(demo.size(), qsizetype(Layout::LayoutEnd));
         FOldCurrent = QDir::currentPath();
         QVERIFY(QDir::setCurrent(FDir.path()));
@@ -264,14 +266,14 @@ private slots:
     // that starts no character: still valid JSON, and no byte of it lost.
     void dumpKeepsOddTextBytes()
     {
-        QByteArray save = Demo();
+        QByteArray save = FDemo;
         const qsizetype at = qsizetype(Layout::ShipTableOffset + Layout::Ship::Name);
         const QByteArray odd("\"\\\x01\xFF", 4);
         save.replace(at, odd.size(), odd);
         save[at + odd.size()] = '\0';
         Write(QStringLiteral("odd-name.KRV"), save);
         const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("odd-name.KRV")});
-        QCOMPARE(result.Status, 0);
+        QVERIFY2(result.Status == 0, qPrintable(result.Err));
         QJsonParseError error;
         const QJsonObject dump = QJsonDocument::fromJson(result.Out.toUtf8(), &error).object();
         QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
