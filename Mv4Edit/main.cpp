@@ -1,5 +1,5 @@
-// Entry of the editor. With an option first (--check, --dump, --changes,
-// --help, --version) it is the command line: no window and no display, the
+// Entry of the editor. With an option of its own first (--check, --dump,
+// --changes, --help, --version) it is the command line: no window and no display, the
 // save library alone. Otherwise the application, the one window and the
 // message loop; a save named on the command line (a file dropped on the
 // program, "Open with" in a file manager) is opened in place of asking for
@@ -47,8 +47,10 @@ int RunCommandLine(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QFile out;
     QFile err;
-    out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // On the descriptors, not stdio's buffers: a write that fails (a full
+    // disk) fails at once and is told in the exit status.
+    out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered);
+    err.open(fileno(stderr), QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (!Cp949::IsAvailable()) {
         err.write(QStringLiteral("mv4edit: %1\n").arg(NoCp949).toUtf8());
         return TCommandLine::Trouble;
@@ -60,8 +62,8 @@ int RunCommandLine(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // Only the option's first character decides; the arguments are read
-    // again, whole, by the application.
+    // The first argument decides (the options are ASCII); the arguments are
+    // read again, whole, by the application.
     if (argc > 1 && TCommandLine::Wanted({QString(), QString::fromLocal8Bit(argv[1])}))
         return RunCommandLine(argc, argv);
 #ifdef Q_OS_UNIX

@@ -10,6 +10,8 @@
 #include "text/Cp949.h"
 #include "text/StoredText.h"
 
+#include <QVariant>
+
 #include <map>
 
 namespace {
@@ -20,7 +22,29 @@ using Value = TSaveFields::Value;
 
 const QString Program = QStringLiteral("mv4edit");
 
-void Put(QIODevice& device, const QString& text) { device.write(text.toUtf8()); }
+// Writes text; a write that fails (a full disk, a closed pipe) marks the
+// device, and the command then ends with status 2 (see Finished).
+const char* const WriteFailed = "mv4WriteFailed";
+
+void Put(QIODevice& device, const QString& text)
+{
+    if (device.property(WriteFailed).toBool())
+        return;
+    const QByteArray bytes = text.toUtf8();
+    if (device.write(bytes) != bytes.size())
+        device.setProperty(WriteFailed, true);
+}
+
+// The status of a command whose output went to out: status, or Trouble
+// (with a message on err) when some of the output could not be written.
+int Finished(int status, QIODevice& out, QIODevice* err)
+{
+    if (!out.property(WriteFailed).toBool())
+        return status;
+    if (err)
+        Put(*err, QStringLiteral("%1: 결과를 쓰지 못했습니다.\n").arg(Program));
+    return TCommandLine::Trouble;
+}
 
 // A line of output stays one line: a control character of a save's text
 // (a byte below 0x20 in a name) shows as its code.
@@ -47,7 +71,7 @@ int UsageError(QIODevice& err, const QString& message)
 
 int FileError(QIODevice& err, const QString& file, const TSaveError& error, int status)
 {
-    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, file, error.Message()));
+    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), error.Message()));
     return status;
 }
 
@@ -190,7 +214,7 @@ QString JsonRecord(const TRecordFields& record, const std::vector<std::uint8_t>&
 void DumpJson(const QString& file, const std::vector<std::uint8_t>& image, QIODevice& out)
 {
     const TSaveView names = TSaveView::Of(image);
-    Put(out, QStringLiteral("{\n  \"file\": %1,\n  \"size\": %2").arg(JsonString(file)).arg(image.size()));
+    Put(out, QStringLiteral("{\n  \"file\": %1,\n  \"size\": %2").arg(JsonString(file), QString::number(image.size())));
     for (const TTable& table : Tables) {
         const std::vector<TRecordFields> records = RecordsOf(table.Owner);
         const QString key = QString::fromLatin1(table.Key);
@@ -212,7 +236,7 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
 {
     const TSaveView names = TSaveView::Of(image);
     const std::uint8_t* bytes = image.data();
-    Put(out, QStringLiteral("화일: %1\n크기: %2 바이트\n").arg(file).arg(image.size()));
+    Put(out, QStringLiteral("화일: %1\n크기: %2 바이트\n").arg(OneLine(file), QString::number(image.size())));
     for (const TTable& table : Tables) {
         Put(out, QStringLiteral("\n[%1]\n").arg(QString::fromUtf8(table.Heading)));
         for (const TRecordFields& record : RecordsOf(table.Owner)) {
@@ -252,8 +276,7 @@ int Dump(const QString& file, bool text, QIODevice& out, QIODevice& err)
     std::vector<std::uint8_t> image;
     if (const TSaveError error = SaveFile::Load(file, image))
         return FileError(err, file, error, TCommandLine::Failed);
-    TCommandLine::Dump(file, image, text, out);
-    return TCommandLine::Success;
+    return TCommandLine::Dump(file, image, text, out);
 }
 
 int Changes(const QString& oldFile, const QString& newFile, QIODevice& out, QIODevice& err)
@@ -274,7 +297,26 @@ bool TCommandLine::Wanted(const QStringList& arguments)
     if (arguments.size() < 2)
         return false;
     const QString& first = arguments.at(1);
-    return first.startsWith(QLatin1Char('-')) && first != QLatin1String("--");
+    if (first == QLatin1String("-h"))
+        return true;
+    // Qt's own options (-platform, -style, -session of a restored desktop
+    // session, ...) are the window's, as is a lone "--" before a file name.
+    if (!first.startsWith(QLatin1String("--")) || first == QLatin1String("--"))
+        return false;
+    static const QStringList QtOptions = {
+        QStringLiteral("platform"),   QStringLiteral("platformpluginpath"), QStringLiteral("platformtheme"),
+        QStringLiteral("plugin"),     QStringLiteral("qwindowgeometry"),    QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"), QStringLiteral("reverse"),          QStringLiteral("session"),
+        QStringLiteral("style"),      QStringLiteral("stylesheet"),         QStringLiteral("widgetcount"),
+        QStringLiteral("display"),    QStringLiteral("geometry"),           QStringLiteral("name"),
+        QStringLiteral("title"),      QStringLiteral("visual"),             QStringLiteral("ncols"),
+        QStringLiteral("cmap"),       QStringLiteral("nograb"),             QStringLiteral("dograb"),
+        QStringLiteral("sync"),       QStringLiteral("fn"),                 QStringLiteral("font"),
+        QStringLiteral("bg"),         QStringLiteral("background"),         QStringLiteral("fg"),
+        QStringLiteral("foreground"), QStringLiteral("btn"),                QStringLiteral("button"),
+        QStringLiteral("im"),         QStringLiteral("inputstyle"),         QStringLiteral("qmljsdebugger"),
+    };
+    return !QtOptions.contains(first.mid(2).section(QLatin1Char('='), 0, 0));
 }
 
 QString TCommandLine::WindowFile(const QStringList& arguments)
@@ -327,10 +369,10 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
     switch (command) {
     case Command::Help:
         Put(out, HelpText());
-        return Success;
+        return Finished(Success, out, &err);
     case Command::Version:
         Put(out, VersionText());
-        return Success;
+        return Finished(Success, out, &err);
     default:
         break;
     }
@@ -342,15 +384,15 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
     case Command::Check:
         if (files.isEmpty())
             return UsageError(err, QStringLiteral("--check 옵션 뒤에 검사할 화일을 적어 주십시오."));
-        return Check(files, out);
+        return Finished(Check(files, out), out, &err);
     case Command::Dump:
         if (files.size() != 1)
             return UsageError(err, QStringLiteral("--dump 옵션 뒤에 화일을 하나만 적어 주십시오."));
-        return ::Dump(files.front(), text, out, err);
+        return Finished(::Dump(files.front(), text, out, err), out, &err);
     case Command::Changes:
         if (files.size() != 2)
             return UsageError(err, QStringLiteral("--changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오."));
-        return ::Changes(files.at(0), files.at(1), out, err);
+        return Finished(::Changes(files.at(0), files.at(1), out, err), out, &err);
     default:
         return Trouble;
     }
@@ -364,15 +406,19 @@ int TCommandLine::Changes(const std::vector<std::uint8_t>& before, const std::ve
     const QStringList lines = SaveChanges::Between(before, after, TSaveView::Of(after));
     for (const QString& line : lines)
         Put(out, OneLine(line) + QLatin1Char('\n'));
-    return lines.isEmpty() ? Success : Failed;
+    return Finished(lines.isEmpty() ? Success : Failed, out, nullptr);
 }
 
-void TCommandLine::Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out)
+int TCommandLine::Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out)
 {
+    // Every named field is read: an image shorter than the tables is none.
+    if (image.size() < Layout::LayoutEnd)
+        return Failed;
     if (text)
         DumpText(file, image, out);
     else
         DumpJson(file, image, out);
+    return Finished(Success, out, nullptr);
 }
 
 QString TCommandLine::HelpText()

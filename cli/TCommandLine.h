@@ -9,7 +9,8 @@
 //
 // Output and messages are UTF-8. Exit status: 0 success (all saves, equal
 // saves); 1 a file that is no save (--check, --dump), saves that differ
-// (--changes); 2 a usage error, or a file --changes could not load.
+// (--changes); 2 a usage error, a file --changes could not load, or output
+// that could not be written.
 
 #include <QIODevice>
 #include <QString>
@@ -24,7 +25,9 @@ public:
     enum Status { Success = 0, Failed = 1, Trouble = 2 };
 
     // True when the arguments (argv[0] the program) ask for the command line
-    // rather than the window: the first is an option other than "--".
+    // rather than the window: the first is "-h" or starts with "--", and is
+    // neither a lone "--" nor one of Qt's own options ("--style"). Qt's
+    // options with one dash ("-platform", "-session") stay the window's.
     static bool Wanted(const QStringList& arguments);
     // The save the window is to open: the first argument, or the one after
     // a leading "--"; empty for none.
@@ -36,11 +39,13 @@ public:
 
     // The commands on images already read and checked.
     // The changes from before to after, one per line; Success when there are
-    // none, Failed when there are.
+    // none, Failed when there are, Trouble when they could not be written.
     static int Changes(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                        QIODevice& out);
     // The image as JSON, or with text as a Korean listing; file names it.
-    static void Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out);
+    // Failed for an image shorter than the save's tables (nothing written),
+    // Trouble when the output could not be written.
+    static int Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out);
 
     static QString HelpText();
     static QString VersionText();

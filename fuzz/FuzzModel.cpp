@@ -335,7 +335,9 @@ void CommandLine(TFuzzInput& in, const TDataCtrl& data)
     const std::uint8_t how = in.Byte();
     if (how % 32 >= 30) {
         const bool text = how % 32 == 31;
-        TCommandLine::Dump(QStringLiteral("Savedat1.KRV"), data.FImage, text, out);
+        // Any name: quotes, place markers, control characters.
+        const QString name = in.Text(12);
+        FUZZ_CHECK(TCommandLine::Dump(name, data.FImage, text, out) == TCommandLine::Success);
         if (!text) {
             QJsonParseError error;
             QJsonDocument::fromJson(out.data(), &error);

@@ -233,7 +233,8 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
     // What only the longer image has: its run of bytes, against nothing.
     if (from.size() != to.size()) {
         const std::vector<std::uint8_t>& longer = from.size() > to.size() ? from : to;
-        const QString where = OffsetText(size) + QLatin1Char('-') + OffsetText(longer.size() - 1);
+        const QString where = longer.size() - size == 1 ? OffsetText(size)
+                                                        : OffsetText(size) + QLatin1Char('-') + OffsetText(longer.size() - 1);
         const QString bytes = Hex(longer.data() + size, longer.size() - size);
         const QString none = QStringLiteral("없음");
         lines.append(QStringLiteral("%1: %2 → %3").arg(where, from.size() > size ? bytes : none, to.size() > size ? bytes : none));

@@ -152,6 +152,23 @@ sys.exit(0 if ok else 1)
 PY
 ls -la "$SAVE_DIR"
 
+# The zip's program on the command line, from another folder: the save is
+# one, and against its backup it differs in the gold alone (status 1).
+say "The command line of the zip's program"
+WIN_BAK="$WIN_SAVE.bak"
+CHECKED=$(cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_EXE" --check "$WIN_SAVE" | tr -d '\r')
+[ "$CHECKED" = "$WIN_SAVE: 정상" ] || { echo "--check printed: $CHECKED" >&2; exit 1; }
+set +e
+CHANGES=$(cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_EXE" --changes "$WIN_BAK" "$WIN_SAVE" | tr -d '\r')
+STATUS=$?
+set -e
+echo "$CHANGES"
+if [ "$STATUS" != 1 ] || ! echo "$CHANGES" | grep -q "보유금: [0-9]* → $NEW_GOLD\$" \
+   || [ "$(echo "$CHANGES" | wc -l)" != 1 ]; then
+    echo "--changes gave status $STATUS and: $CHANGES" >&2
+    exit 1
+fi
+
 # All of them: the model's, and those of the controls and of the window on
 # Qt's "windows" platform, in windows of their own on the same display.
 say "The cross-compiled tests under Wine"

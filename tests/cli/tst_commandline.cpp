@@ -19,7 +19,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <set>
+
 namespace {
+
+const QByteArray OddName("\"\\\x01\xFF", 4);
 
 const QString Help = QStringLiteral("\n자세한 사용법은 'mv4edit --help'로 볼 수 있습니다.\n");
 
@@ -28,6 +32,14 @@ QByteArray Demo()
     QFile file(QStringLiteral(MV4_DEMO_SAVE));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A device every write to fails, as on a full disk.
+class TFullDevice : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
 
 struct TResult {
     int Status = -1;
@@ -92,11 +104,22 @@ private slots:
         QByteArray longer = demo + QByteArray("\x01\x02\x03", 3);
         Bytes::SetU32(reinterpret_cast<std::uint8_t*>(longer.data()) + Layout::FileSizeOffset, std::uint32_t(longer.size()));
         Write(QStringLiteral("longer.KRV"), longer);
+        // A ship's name with a quote, a backslash, a control byte and a byte
+        // that starts no character.
+        QByteArray odd = demo;
+        odd.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), OddName.size() + 1, OddName + '\0');
+        Write(QStringLiteral("odd-name.KRV"), odd);
         // A ship's name with a line break in it.
         QByteArray lineBreak = demo;
         lineBreak.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), 4, QByteArray("a\nb\0", 4));
         Write(QStringLiteral("line-break.KRV"), lineBreak);
         Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
+        QByteArray oneMore = demo + QByteArray("\x07", 1);
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(oneMore.data()) + Layout::FileSizeOffset, std::uint32_t(oneMore.size()));
+        Write(QStringLiteral("onemore.KRV"), oneMore);
+        // Names that look like QString's place markers.
+        Write(QStringLiteral("%1.KRV"), demo);
+        Write(QStringLiteral("%2.KRV"), demo);
         Write(QStringLiteral("empty.KRV"), QByteArray());
         Write(QStringLiteral("notes.txt"), QByteArray("파도누리4 메모\n"));
         QVERIFY(QDir().mkdir(QStringLiteral("folder.KRV")));
@@ -144,6 +167,14 @@ private slots:
             QStringLiteral("mv4edit: --dump 옵션 뒤에 화일을 하나만 적어 주십시오.") + Help);
         row("dump, text", {"--dump", "--text", "Savedat1.KRV"}, 0,
             QStringLiteral("화일: Savedat1.KRV\n크기: 30742 바이트\n\n[헤더]\n파일 식별자: \"MERIVANTO4W9\"\n*"));
+        row("dump, a name like a place marker", {"--dump", "%1.KRV"}, 0,
+            QStringLiteral("{\n  \"file\": \"%1.KRV\",\n  \"size\": 30742,\n*"));
+        row("dump, text, a name like a place marker", {"--dump", "--text", "%2.KRV"}, 0,
+            QStringLiteral("화일: %2.KRV\n크기: 30742 바이트\n*"));
+        row("dump, a line break in a missing name", {"--dump", "a\nb.KRV"}, 1, QString(),
+            QStringLiteral("mv4edit: a\\x0Ab.KRV: %1\n").arg(notFound));
+        row("check, a line break in a missing name", {"--check", "a\nb.KRV"}, 1,
+            QStringLiteral("a\\x0Ab.KRV: %1\n").arg(notFound));
         row("text, the other way round", {"--text", "--dump", "Savedat1.KRV"}, 0, QStringLiteral("화일: Savedat1.KRV\n*"));
 
         row("changes, equal", {"--changes", "Savedat1.KRV", "--", "-odd.KRV"}, 0, QString());
@@ -159,6 +190,8 @@ private slots:
             QStringLiteral("주인공 파일 크기: 30745 → 30742\n0x7816-0x7818: 01 02 03 → 없음\n"));
         row("changes, a line break stays in its line", {"--changes", "Savedat1.KRV", "line-break.KRV"}, 1,
             QStringLiteral("함선 0 (a\\x0Ab) 이름: \"바다의 별\" → \"a\\x0Ab\"\n"));
+        row("changes, one byte more", {"--changes", "Savedat1.KRV", "onemore.KRV"}, 1,
+            QStringLiteral("주인공 파일 크기: 30742 → 30743\n0x7816: 없음 → 07\n"));
         row("changes, old not a save", {"--changes", "notes.txt", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
         row("changes, new missing", {"--changes", "Savedat1.KRV", "missing.KRV"}, 2, QString(),
@@ -204,6 +237,16 @@ private slots:
         QTest::newRow("an option") << QStringList{"mv4edit", "--check", "x"} << true << QString();
         QTest::newRow("a name like an option") << QStringList{"mv4edit", "--", "-odd.KRV"} << false
                                                << QStringLiteral("-odd.KRV");
+        QTest::newRow("a lone dash") << QStringList{"mv4edit", "-"} << false << QStringLiteral("-");
+        QTest::newRow("short help") << QStringList{"mv4edit", "-h"} << true << QString();
+        QTest::newRow("a mistyped option") << QStringList{"mv4edit", "--chek", "x"} << true << QString();
+        // Qt's own options are the window's (Qt takes them out of the
+        // arguments before the window reads its file).
+        QTest::newRow("Qt's -platform") << QStringList{"mv4edit", "-platform", "offscreen", "x.KRV"} << false
+                                        << QString();
+        QTest::newRow("a restored session") << QStringList{"mv4edit", "-session", "id_key"} << false << QString();
+        QTest::newRow("Qt's --style") << QStringList{"mv4edit", "--style", "fusion"} << false << QString();
+        QTest::newRow("Qt's --platform=") << QStringList{"mv4edit", "--platform=offscreen"} << false << QString();
     }
 
     void windowOrCommandLine()
@@ -212,8 +255,32 @@ private slots:
         QFETCH(bool, commandLine);
         QFETCH(QString, windowFile);
         QCOMPARE(TCommandLine::Wanted(arguments), commandLine);
-        if (!commandLine)
+        if (!windowFile.isNull())
             QCOMPARE(TCommandLine::WindowFile(arguments), windowFile);
+    }
+
+    // Output that cannot be written (a full disk, a closed pipe) is no
+    // success.
+    void unwritableOutput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("check") << QStringList{"--check", "Savedat1.KRV"};
+        QTest::newRow("dump") << QStringList{"--dump", "Savedat1.KRV"};
+        QTest::newRow("dump, text") << QStringList{"--dump", "--text", "Savedat1.KRV"};
+        QTest::newRow("changes") << QStringList{"--changes", "Savedat1.KRV", "gold.KRV"};
+        QTest::newRow("help") << QStringList{"--help"};
+    }
+
+    void unwritableOutput()
+    {
+        QFETCH(QStringList, arguments);
+        TFullDevice out;
+        out.open(QIODevice::WriteOnly);
+        QBuffer err;
+        err.open(QIODevice::WriteOnly);
+        const int status = TCommandLine::Run(QStringList{QStringLiteral("mv4edit")} + arguments, out, err);
+        QCOMPARE(status, int(TCommandLine::Trouble));
+        QCOMPARE(QString::fromUtf8(err.data()), QStringLiteral("mv4edit: 결과를 쓰지 못했습니다.\n"));
     }
 
     // The JSON holds every record of every table, each named field exactly
@@ -266,12 +333,6 @@ private slots:
     // that starts no character: still valid JSON, and no byte of it lost.
     void dumpKeepsOddTextBytes()
     {
-        QByteArray save = FDemo;
-        const qsizetype at = qsizetype(Layout::ShipTableOffset + Layout::Ship::Name);
-        const QByteArray odd("\"\\\x01\xFF", 4);
-        save.replace(at, odd.size(), odd);
-        save[at + odd.size()] = '\0';
-        Write(QStringLiteral("odd-name.KRV"), save);
         const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("odd-name.KRV")});
         QVERIFY2(result.Status == 0, qPrintable(result.Err));
         QJsonParseError error;
@@ -280,26 +341,50 @@ private slots:
         const QString name =
             dump.value("ships").toArray().at(0).toObject().value("fields").toObject().value(QStringLiteral("이름")).toString();
         QCOMPARE(name.left(3), QStringLiteral("\"\\\x01"));
-        QCOMPARE(StoredText::Encode(name), odd);
+        QCOMPARE(StoredText::Encode(name), OddName);
     }
 
     // The Korean listing: one line a record, in the words of the list of
     // changes.
+    void dumpTextListsEachRecordOnALine_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("demo") << QStringLiteral("Savedat1.KRV");
+        QTest::newRow("a line break in a ship's name") << QStringLiteral("line-break.KRV");
+        QTest::newRow("odd bytes in a ship's name") << QStringLiteral("odd-name.KRV");
+    }
+
     void dumpTextListsEachRecordOnALine()
     {
-        const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("--text"), QStringLiteral("Savedat1.KRV")});
+        QFETCH(QString, file);
+        const TResult result = Run({QStringLiteral("--dump"), QStringLiteral("--text"), file});
         QCOMPARE(result.Status, 0);
         const QStringList lines = result.Out.split(QLatin1Char('\n'));
         for (const char* heading : {"[헤더]", "[주인공]", "[세력]", "[인물]", "[도시]", "[아이템]", "[함선]"})
             QVERIFY2(lines.contains(QString::fromUtf8(heading)), heading);
+        // Two lines of the file, a blank line and a heading for each of the
+        // seven tables, a line for each field of the header and of the
+        // protagonist block, and one for each other record; then the end.
+        std::set<std::pair<int, int>> records;
+        int single = 0;
+        for (const TSaveFields::Field& field : TSaveFields::Instance().Fields()) {
+            if (field.Owner == TSaveFields::Record::Header || field.Owner == TSaveFields::Record::Protagonist)
+                ++single;
+            else
+                records.insert({int(field.Owner), field.Index});
+        }
+        QCOMPARE(lines.size(), 2 + 2 * 7 + single + int(records.size()) + 1);
+        QCOMPARE(lines.last(), QString());
+        const int persons = int(std::count_if(lines.begin(), lines.end(),
+                                              [](const QString& line) { return line.startsWith(QStringLiteral("인물 ")); }));
+        QCOMPARE(persons, Layout::PersonCount);
+        if (file != QLatin1String("Savedat1.KRV"))
+            return;
         QVERIFY(lines.contains(QStringLiteral("세력명: \"릴 상회\"")));
         QVERIFY(lines.contains(QStringLiteral("세력 1 (릴 상회): 보유금 1234567")));
         QVERIFY(lines.contains(QStringLiteral("인물 2 (릴 알고트): 소속 릴 상회, 체력 70, 민첩 60, 매력 65, 지력 72, "
                                               "정신 68, 운세 50, 숨김 표식 0, HP 90, 무기 없음, 방어구 없음, "
                                               "소지품1 없음, 소지품2 없음, 소지품3 없음")));
-        const int persons = int(std::count_if(lines.begin(), lines.end(),
-                                              [](const QString& line) { return line.startsWith(QStringLiteral("인물 ")); }));
-        QCOMPARE(persons, Layout::PersonCount);
     }
 
 #ifndef Q_OS_WIN

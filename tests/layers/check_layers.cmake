@@ -1,16 +1,24 @@
 # The layers below the window stay below it: no file of text/, save/ or cli/
-# includes the toolkit, the window or a Qt header of Gui or Widgets, and a
-# program on the command line's library alone needs no Qt library but Core
-# (and Test, for a test program).
-#   cmake -DSOURCE_DIR=<project> -DPROGRAM=<a program linking mv4cli alone> -P check_layers.cmake
+# includes the toolkit, the window, or a Qt header that is not Qt Core's,
+# and a program on the command line's library alone needs no Qt library but
+# Core (and Test, for a test program).
+#   cmake -DSOURCE_DIR=<project> -DQT_CORE_INCLUDE=<QtCore's header folder>
+#         -DPROGRAM=<a program linking mv4cli alone> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.22)
 file(GLOB_RECURSE sources "${SOURCE_DIR}/text/*" "${SOURCE_DIR}/save/*" "${SOURCE_DIR}/cli/*")
-set(above "#include [<\"](kit/|Mv4Edit/|QtGui|QtWidgets|Q[A-Za-z]*(Widget|Application|Window|Dialog|Painter|Pixmap|Image|Font|Icon)[>.])")
 foreach(source ${sources})
-    file(STRINGS "${source}" includes REGEX "${above}")
-    if(includes)
-        message(FATAL_ERROR "${source} includes what lies above the save library: ${includes}")
+    file(STRINGS "${source}" above REGEX "#include \"(kit|Mv4Edit)/")
+    if(above)
+        message(FATAL_ERROR "${source} includes what lies above the save library: ${above}")
     endif()
+    file(STRINGS "${source}" qt REGEX "#include <Q")
+    foreach(line ${qt})
+        string(REGEX REPLACE ".*#include <([^>]+)>.*" "\\1" header "${line}")
+        string(REGEX REPLACE "^QtCore/" "" header "${header}")
+        if(NOT EXISTS "${QT_CORE_INCLUDE}/${header}")
+            message(FATAL_ERROR "${source} includes <${header}>, which is not Qt Core's")
+        endif()
+    endforeach()
 endforeach()
 
 if(PROGRAM)
