@@ -7,6 +7,8 @@
 #   3. as a file manager does: the file's MIME type is found by its name and
 #      first bytes, and the type's default program opens it (gio open).
 # Each time the editor's window must appear on the save, with no error box.
+# Before any display exists, `mv4edit --check` must call the demo save one,
+# and the manual page must be installed.
 # Needs root and a reachable Debian mirror; takes a few minutes.
 #   scripts/check-package.sh [root folder, default /tmp/mv4-bookworm-package]
 set -eu
@@ -39,6 +41,12 @@ apt-get update -qq
 # The package with what it depends on and recommends, and the tools of the check.
 apt-get install -y -qq /tmp/mv4edit.deb xvfb x11-utils libglib2.0-bin >/tmp/install.log
 dpkg -s mv4edit | grep -E '^(Package|Version|Status):'
+
+# The command line, before any display exists, and its manual page.
+checked=$(mv4edit --check /usr/share/doc/mv4edit/examples/Savedat1.KRV)
+echo "$checked"
+[ "$checked" = "/usr/share/doc/mv4edit/examples/Savedat1.KRV: 정상" ]
+test -s /usr/share/man/man1/mv4edit.1
 
 mkdir -p /tmp/saves
 cp /usr/share/doc/mv4edit/examples/Savedat1.KRV /tmp/saves/Savedat1.KRV
