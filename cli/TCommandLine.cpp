@@ -445,8 +445,8 @@ QString TCommandLine::HelpText()
         "  --                    뒤의 인자는 모두 화일 이름입니다.\n"
         "\n"
         "종료 상태: 0 성공(모두 세이브, 두 세이브가 같음), 1 세이브가 아닌 화일이 있음\n"
-        "(--check, --dump) 또는 두 세이브가 다름(--changes), 2 사용법 오류 또는 --changes가\n"
-        "화일을 읽지 못함.\n");
+        "(--check, --dump) 또는 두 세이브가 다름(--changes), 2 사용법 오류, --changes가\n"
+        "화일을 읽지 못함, 또는 결과를 쓰지 못함.\n");
 }
 
 QString TCommandLine::VersionText()
