@@ -33,6 +33,22 @@ QByteArray Demo()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The save with bytes after its tables, which its size field counts.
+QByteArray WithTail(const QByteArray& save, const QByteArray& tail)
+{
+    QByteArray longer = save + tail;
+    Bytes::SetU32(reinterpret_cast<std::uint8_t*>(longer.data()) + Layout::FileSizeOffset, std::uint32_t(longer.size()));
+    return longer;
+}
+
+// The save with the first ship named by name's bytes and a terminator.
+QByteArray WithShipName(const QByteArray& save, const QByteArray& name)
+{
+    QByteArray named = save;
+    named.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), name.size() + 1, name + '\0');
+    return named;
+}
+
 // A device every write to fails, as on a full disk.
 class TFullDevice : public QIODevice
 {
@@ -100,23 +116,13 @@ private slots:
         two[12] = '\x01';
         two[qsizetype(Layout::PersonTableOffset + 2 * Layout::PersonRecordSize + Layout::Person::Constitution)] = char(99);
         Write(QStringLiteral("two.KRV"), two);
-        // Three bytes more, which the size field counts.
-        QByteArray longer = demo + QByteArray("\x01\x02\x03", 3);
-        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(longer.data()) + Layout::FileSizeOffset, std::uint32_t(longer.size()));
-        Write(QStringLiteral("longer.KRV"), longer);
+        Write(QStringLiteral("longer.KRV"), WithTail(demo, QByteArray("\x01\x02\x03", 3)));
+        Write(QStringLiteral("onemore.KRV"), WithTail(demo, QByteArray("\x07", 1)));
         // A ship's name with a quote, a backslash, a control byte and a byte
-        // that starts no character.
-        QByteArray odd = demo;
-        odd.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), OddName.size() + 1, OddName + '\0');
-        Write(QStringLiteral("odd-name.KRV"), odd);
-        // A ship's name with a line break in it.
-        QByteArray lineBreak = demo;
-        lineBreak.replace(qsizetype(Layout::ShipTableOffset + Layout::Ship::Name), 4, QByteArray("a\nb\0", 4));
-        Write(QStringLiteral("line-break.KRV"), lineBreak);
+        // that starts no character; one with a line break in it.
+        Write(QStringLiteral("odd-name.KRV"), WithShipName(demo, OddName));
+        Write(QStringLiteral("line-break.KRV"), WithShipName(demo, QByteArray("a\nb")));
         Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
-        QByteArray oneMore = demo + QByteArray("\x07", 1);
-        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(oneMore.data()) + Layout::FileSizeOffset, std::uint32_t(oneMore.size()));
-        Write(QStringLiteral("onemore.KRV"), oneMore);
         // Names that look like QString's place markers.
         Write(QStringLiteral("%1.KRV"), demo);
         Write(QStringLiteral("%2.KRV"), demo);
