@@ -33,6 +33,9 @@ bool TDataCtrl::LoadFile(const QString& path)
         return false;
     }
     Adopt(std::move(candidate), path);
+    FOnDisk.Remember(path, FImage);
+    FAskedAbout.clear();
+    FLookedAt = TSaveOnDisk::Stamp();
     FillPages();
     // A new load starts an empty history, from the image as its pages show it.
     FHistory.Clear();
@@ -64,6 +67,17 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 
 bool TDataCtrl::SaveFile()
 {
+    // The game may have saved since the editor last read or wrote the file.
+    switch (CheckDisk(DiskMoment::Save)) {
+    case DiskOutcome::Declined:
+        return false;
+    case DiskOutcome::Reloaded:
+        // The file holds the newer save the window now shows: nothing of the
+        // player's is left to write.
+        return true;
+    default:
+        break;
+    }
     // The image replaces the file only as a whole: a failure at any step
     // leaves the old file. A copy owed that could not be written is the
     // player's question.
@@ -80,6 +94,8 @@ bool TDataCtrl::SaveFile()
     }
     FSaved = FImage;
     FModified = false;
+    FOnDisk.Remember(FFileName, FImage);
+    FAskedAbout.clear();
     return true;
 }
 

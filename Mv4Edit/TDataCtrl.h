@@ -8,6 +8,7 @@
 
 #include "save/Records.h"
 #include "save/TEditHistory.h"
+#include "save/TSaveOnDisk.h"
 #include "save/TSaveView.h"
 
 #include <QByteArray>
@@ -33,6 +34,30 @@ public:
     // Writes the whole image over the file it came from; false (after its own
     // message) when the file on disk was not replaced by the image.
     bool SaveFile();
+
+    // ---- The file on disk, which the game writes too (TDataCtrlDisk.cpp) ----
+    enum class DiskMoment { Activation, Save };
+    enum class DiskOutcome {
+        Unchanged,    // the file holds what the editor loaded or wrote, or there is nothing to say now
+        Reloaded,     // the newer file was loaded: nothing was pending, or the player took it
+        CarriedOver,  // the player's changes were put onto the newer file
+        SaveAnyway,   // the file is gone or is no save, and the player saves over it
+        Declined,     // the player cancelled, or the file cannot be read now: nothing may be written
+    };
+    // Looks at the file again: before a write (Save), or when the player
+    // comes back to the window (Activation; then silent about a file that is
+    // gone or unreadable, and asking once per state of the disk). A newer
+    // save with nothing pending is loaded on the same page and rows; with
+    // changes pending the player chooses to carry them over, take the newer
+    // file, or cancel.
+    DiskOutcome CheckDisk(DiskMoment moment);
+    // At activation, before anything is read: the file's stamp differs from
+    // the one the editor knows, and from the last one it looked at.
+    bool DiskLooksChanged() const;
+    // What the other program changed, from the file as the editor knows it to
+    // newer, in the words of the pending list; the fields the player changed
+    // too are marked.
+    QStringList OutsideChanges(const std::vector<std::uint8_t>& newer) const;
 
     // ---- Window operations (they act on Form1's controls; without a window
     // they do nothing) --------------------------------------------------------
@@ -196,6 +221,19 @@ public:
     // disk as a backup.
     bool FBackupDue = false;
     TEditHistory FHistory;
+    // The bytes the file holds as the editor last loaded or wrote them, with
+    // its size and times.
+    TSaveOnDisk FOnDisk;
+    // The newer file the player was last asked about, and the stamp of the
+    // file as the last activation looked at it: neither brings the question
+    // again at activation.
+    std::vector<std::uint8_t> FAskedAbout;
+    TSaveOnDisk::Stamp FLookedAt;
+    // Called between reads of a file that is still being written (tests
+    // finish the file here); empty: a short sleep.
+    TSaveOnDisk::Wait FDiskWait;
+    // What the last look at the disk found.
+    DiskOutcome FDiskOutcome = DiskOutcome::Unchanged;
     // The image as the last step (or the load) left it.
     std::vector<std::uint8_t> FStepBase;
     // The image the history starts from: as the load and its showing left
@@ -217,6 +255,10 @@ private:
     void WriteUnmarked(std::uint8_t* stored, const R& record);
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
     void FillPages();
+    // The newer save of look becomes the image and the file's bytes, shown on
+    // the same pages and rows, with an empty history; with carried, the
+    // player's changes are put onto it as the history's first step.
+    void TakeNewer(const TSaveOnDisk::Look& look, bool carry);
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;
     template <class R>
     R ReadRecord(std::uint8_t* table, int index, int count) const;

@@ -13,6 +13,7 @@
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QFrame>
@@ -365,11 +366,62 @@ void TForm1::FormCreate(const QString& startFile)
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !FActivated) {
-        FActivated = true;
-        FormActivate();
+    if (event->type() == QEvent::WindowActivate) {
+        if (!FActivated) {
+            FActivated = true;
+            FormActivate();
+        } else if (!FReturnQueued) {
+            // After the activation is handled, so that a question asked then
+            // is not shown from inside it.
+            FReturnQueued = true;
+            QTimer::singleShot(0, this, [this] {
+                FReturnQueued = false;
+                FormReturn();
+            });
+        }
     }
     return QWidget::event(event);
+}
+
+void TForm1::FormReturn()
+{
+    // A closing question or a dialog of the editor's own hands the window
+    // back too: that is no return from elsewhere.
+    if (!FDataCtrl || FCheckingDisk || FClosing || QApplication::activeModalWidget()
+        || !FDataCtrl->DiskLooksChanged())
+        return;
+    FCheckingDisk = true;
+    // What was typed and not yet committed counts as pending, and is carried
+    // over with the rest; an exit that keeps the player where they are puts
+    // the look off until the next return or the save.
+    const QPointer<QWidget> focused = focusWidget();
+    if (FExits->LeaveAll()) {
+        FDataCtrl->CommitStep();
+        FDataCtrl->CheckDisk(TDataCtrl::DiskMoment::Activation);
+        ShowDiskOutcome();
+        if (focused && focused != this)
+            TFocus::Enter(focused);
+    }
+    FCheckingDisk = false;
+    RefreshPending();
+}
+
+void TForm1::ShowDiskOutcome()
+{
+    switch (FDataCtrl->FDiskOutcome) {
+    case TDataCtrl::DiskOutcome::Reloaded:
+        FReloadedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        FSavedAt.clear();
+        break;
+    case TDataCtrl::DiskOutcome::CarriedOver:
+        FReloadedAt.clear();
+        FSavedAt.clear();
+        break;
+    default:
+        return;
+    }
+    FHistoryMoved = false;
+    FPendingShown = false;
 }
 
 void TForm1::FormActivate()
@@ -430,6 +482,7 @@ void TForm1::FileNameBtnClick()
 {
     if (OpenDialog->Execute() && FDataCtrl->LoadFile(OpenDialog->FileName)) {
         FSavedAt = QString();
+        FReloadedAt.clear();
         FPendingShown = false;
     }
     RefreshPending();
@@ -442,10 +495,17 @@ void TForm1::SaveBtnClick()
 
 bool TForm1::SaveAndShow()
 {
+    FCheckingDisk = true;
     const bool saved = FDataCtrl->SaveFile();
-    // A failed save (reported by SaveFile) leaves the count as it was.
-    if (saved)
+    FCheckingDisk = false;
+    // A failed save (reported by SaveFile) leaves the count as it was. A save
+    // that found the game's newer file and took it wrote nothing.
+    if (FDataCtrl->FDiskOutcome == TDataCtrl::DiskOutcome::Reloaded) {
+        ShowDiskOutcome();
+    } else if (saved) {
         FSavedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        FReloadedAt.clear();
+    }
     FPendingShown = false;
     RefreshPending();
     return saved;
@@ -499,6 +559,8 @@ void TForm1::RefreshPending()
         PendingLabel->setText(QStringLiteral("변경 %1건").arg(changes.size()));
     else if (!FSavedAt.isEmpty())
         PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
+    else if (!FReloadedAt.isEmpty())
+        PendingLabel->setText(QStringLiteral("다른 프로그램이 저장한 새 내용을 읽었습니다 (%1)").arg(FReloadedAt));
     else if (history.Count() > 0)
         PendingLabel->setText(QStringLiteral("변경 0건"));  // undone back to the file
     else

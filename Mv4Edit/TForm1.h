@@ -195,6 +195,9 @@ public:
     // ---- Handlers -------------------------------------------------------------
     void FormCreate(const QString& startFile);
     void FormActivate();
+    // Every later activation: the player comes back (from the game, which may
+    // have saved meanwhile). Looks at the file and acts on what changed.
+    void FormReturn();
     void FormCloseQuery(bool& canClose);
     void FileNameBtnClick();
     void SaveBtnClick();
@@ -295,6 +298,13 @@ private:
     bool FHistoryMoved = false;
     bool FPendingShown = false;
     QString FSavedAt;  // the time of the last save of this load
+    // The time the newer file of another program was last read without a
+    // question; the status bar says so until the next change.
+    QString FReloadedAt;
+    bool FReturnQueued = false;
+    bool FCheckingDisk = false;
+    // Tells the player what a look at the file found.
+    void ShowDiskOutcome();
 };
 
 // The one window of the program, for the save model's page operations.

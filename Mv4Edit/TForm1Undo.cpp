@@ -216,6 +216,7 @@ void TForm1::TakeHistoryStep(bool redo)
     FDataCtrl->FReplaying = false;
     FDataCtrl->AbsorbShowing();
     FSavedAt.clear();
+    FReloadedAt.clear();
     FHistoryMoved = true;
     RefreshPending();
 }

@@ -194,7 +194,7 @@ QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, c
 }
 
 QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to,
-                    const TSaveView& names)
+                    const TSaveView& names, const Marked& marked, const QString& mark)
 {
     QStringList lines;
     const std::size_t size = std::min(from.size(), to.size());
@@ -218,6 +218,8 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
             }
             lines.append(QStringLiteral("%1 %2: %3 → %4")
                              .arg(RecordText(*field, saved, image, names), QString::fromUtf8(field->Name), before, after));
+            if (marked && marked(field->Offset))
+                lines.last() += mark;
             at = field->End();
             continue;
         }
@@ -228,6 +230,8 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
             ++end;
         const QString where = end - at == 1 ? OffsetText(at) : OffsetText(at) + QLatin1Char('-') + OffsetText(end - 1);
         lines.append(QStringLiteral("%1: %2 → %3").arg(where, Hex(saved + at, end - at), Hex(image + at, end - at)));
+        if (marked && marked(at))
+            lines.last() += mark;
         at = end;
     }
     // What only the longer image has: its run of bytes, against nothing.

@@ -13,16 +13,22 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace SaveChanges {
+
+// Tells whether the line of the field (or the run of unnamed bytes) starting
+// at offset is to be marked.
+using Marked = std::function<bool(std::size_t offset)>;
 
 // The changes from before to after. The records and values go by the names
 // of names (the image they are shown from). Images of unequal size are
 // compared over their common length, and one more line tells of the bytes
 // only one of them has.
+// A line that marked picks ends with mark.
 QStringList Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
-                    const TSaveView& names);
+                    const TSaveView& names, const Marked& marked = Marked(), const QString& mark = QString());
 
 // The number a field of numbers or indices holds at p, signed as its value
 // reads (a text or the magic reads as the number of its first bytes).

@@ -29,6 +29,8 @@ namespace {
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
 const QString CannotBackUp = QStringLiteral("원래 화일을 백업하지 못했습니다.");
 const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
+const QString Gone = QStringLiteral(
+    "이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다(또는 없어졌습니다).\n그래도 지금 내용으로 저장할까요?");
 
 QByteArray Image(const TDataCtrl& data)
 {
@@ -74,9 +76,9 @@ QByteArray InChild(const std::function<QByteArray()>& body)
 
 // One save in a child: "1" or "0" for its result and for FModified, then
 // the messages shown, a line each.
-QByteArray SaveReport(TDataCtrl& data)
+QByteArray SaveReport(TDataCtrl& data, QList<TMessageService::Button> script = {})
 {
-    TScriptedAnswerer answers;
+    TScriptedAnswerer answers(script);
     const bool saved = data.SaveFile();
     return QByteArray(saved ? "1" : "0") + (data.FModified ? "1" : "0") + '\n' + answers.Texts().join('\n').toUtf8();
 }
@@ -84,9 +86,9 @@ QByteArray SaveReport(TDataCtrl& data)
 // One save in a child answering the backup question with answer: "1" or
 // "0" for its result and for FModified, then the messages shown, a line
 // each, the buttons of the first before its text.
-QByteArray AnsweredSaveReport(TDataCtrl& data, TMessageService::Button answer)
+QByteArray AnsweredSaveReport(TDataCtrl& data, QList<TMessageService::Button> script)
 {
-    TScriptedAnswerer answers({answer});
+    TScriptedAnswerer answers(script);
     const bool saved = data.SaveFile();
     QByteArray report = QByteArray(saved ? "1" : "0") + (data.FModified ? "1" : "0");
     for (const auto& message : answers.Messages()) {
@@ -188,10 +190,11 @@ private slots:
         Edit(data, 5000);
         QVERIFY(QFile::remove(FPath));
         QVERIFY(QDir().mkdir(FPath));
+        answers.Answer(TMessageService::Yes);  // to save over what is there now
         QVERIFY(!data.SaveFile());
         if (before != "folder")
             QCOMPARE(ReadFileBytes(original), expected);
-        QCOMPARE(answers.Texts(), QStringList{"저장할 화일을 여는데 실패했습니다."});
+        QCOMPARE(answers.Texts(), (QStringList{Gone, "저장할 화일을 여는데 실패했습니다."}));
     }
 
     // A backup that cannot be written leaves the choice to the player, who
@@ -209,7 +212,6 @@ private slots:
         const QString folder = QStringLiteral("그 이름으로 폴더가 있습니다.");
         const QString full = QStringLiteral("디스크에 빈 자리가 없습니다.");
         const QString dropped = QStringLiteral("기록한 내용이 화일에 남지 않았습니다.");
-        const QString device = QStringLiteral("디스크를 읽거나 쓰는 중에 장치 오류가 났습니다.");
         const QStringList all{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"};
         QTest::newRow("a folder has the backup's name, not saved")
             << "folder" << int(M::No) << QByteArray("01") << QStringList{folder + "|.bak"} << all << false;
@@ -224,8 +226,6 @@ private slots:
         QTest::newRow("the disk drops the bytes") << "drops writes" << int(M::No) << QByteArray("01")
                                                   << QStringList{dropped + "|.orig", dropped + "|.bak"}
                                                   << QStringList{"Savedat1.KRV"} << false;
-        QTest::newRow("the file cannot be read") << "fails reads" << int(M::No) << QByteArray("01")
-                                                 << QStringList{device + "|"} << QStringList{"Savedat1.KRV"} << false;
     }
 
     void aBackupThatCannotBeWrittenLeavesItToThePlayer()
@@ -244,14 +244,13 @@ private slots:
         QByteArray report;
         if (fault == "folder") {
             QVERIFY(QDir().mkdir(FBackup));
-            report = AnsweredSaveReport(data, button);
+            report = AnsweredSaveReport(data, {button});
         } else {
-            const auto setting = fault == "disk full"  ? TDiskFaults::Fault::NoSpace
-                : fault == "fails reads"                ? TDiskFaults::Fault::FailsReads
-                                                        : TDiskFaults::Fault::DropsWrites;
+            const auto setting =
+                fault == "disk full" ? TDiskFaults::Fault::NoSpace : TDiskFaults::Fault::DropsWrites;
             report = InChild([&] {
                 TDiskFaults::Set(setting);
-                return AnsweredSaveReport(data, button);
+                return AnsweredSaveReport(data, {button});
             });
         }
         QVERIFY2(!report.isEmpty(), "the child finished");
@@ -332,11 +331,15 @@ private slots:
             rlimit limit{50, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
             TDiskFaults::Set(TDiskFaults::Fault::FailsLaterReads);
-            return AnsweredSaveReport(data, TMessageService::No);
+            // Saving over the file that is no save is let; saving without the backup is not.
+            return AnsweredSaveReport(data, {TMessageService::Yes, TMessageService::No});
         });
         const QStringList lines = QString::fromUtf8(report).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("01"));
-        QVERIFY2(lines.value(2).startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines.value(2)));
+        const QString asked = QString::number(int(TMessageService::Yes | TMessageService::No)) + " i ";
+        QCOMPARE(lines.mid(1, 2).join('\n'), asked + Gone);
+        QCOMPARE(lines.value(3), asked + CannotBackUp);
+        QVERIFY2(lines.value(4).startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines.value(2)));
         QCOMPARE(ReadFileBytes(FBackup), older);
         QCOMPARE(ReadFileBytes(FPath), QByteArray(100, 'g'));
         QCOMPARE(Entries(FFolder), (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"}));
@@ -365,21 +368,23 @@ private slots:
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit limit{10000, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
-            QByteArray r = SaveReport(data);
+            // The short file is no save: the player says to save over it, each time.
+            QByteArray r = SaveReport(data, {TMessageService::Yes});
             // What the failed save left, before the next save of the same load.
             r += '\n' + ReadFileBytes(FBackup).toHex();
             limit.rlim_cur = RLIM_INFINITY;
             setrlimit(RLIMIT_FSIZE, &limit);
-            return r + '\n' + SaveReport(data);
+            return r + '\n' + SaveReport(data, {TMessageService::Yes});
         });
-        const QList<QByteArray> lines = report.split('\n');
-        QCOMPARE(lines.size(), 5);
-        QCOMPARE(lines[0], QByteArray("01"));
-        QCOMPARE(QString::fromUtf8(lines[1]), SaveFailed);
-        QCOMPARE(lines[2], olderBackup ? QByteArray("older").toHex() : QByteArray());
+        const QStringList lines = QString::fromUtf8(report).split('\n');
+        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines[0], QStringLiteral("01"));
+        QCOMPARE(lines.mid(1, 2).join('\n'), Gone);
+        QCOMPARE(lines[3], SaveFailed);
+        QCOMPARE(lines[4], olderBackup ? QString::fromLatin1(QByteArray("older").toHex()) : QString());
         // The next save is the first to replace the file: it backs it up.
-        QCOMPARE(lines[3], QByteArray("10"));
-        QCOMPARE(lines[4], QByteArray());
+        QCOMPARE(lines[5], QStringLiteral("10"));
+        QCOMPARE(lines.mid(6, 2).join('\n'), Gone);
         QCOMPARE(ReadFileBytes(FBackup), onDisk);
         QCOMPARE(ReadFileBytes(FPath), Image(data));
     }
@@ -405,6 +410,27 @@ private slots:
         QCOMPARE(Entries(real), QStringList{"Savedat7.KRV"});
     }
 
+    // A save that cannot be read now (another program holds it, the disk
+    // fails) may hold what the game wrote: it is not written over, and the
+    // player is told in Korean.
+    void aFileThatCannotBeReadNowIsNotWrittenOver()
+    {
+        TDataCtrl data;
+        QVERIFY(data.LoadFile(FPath));
+        Edit(data, 2000);
+        data.FDiskWait = [](int) {};
+        const QByteArray report = InChild([&] {
+            TDiskFaults::Set(TDiskFaults::Fault::FailsReads);
+            return SaveReport(data);
+        });
+        const QStringList lines = QString::fromUtf8(report).split('\n');
+        QCOMPARE(lines.value(0), QStringLiteral("01"));
+        QCOMPARE(lines.value(1), QStringLiteral("저장할 화일을 여는데 실패했습니다."));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("원인: 다른 프로그램이 이 화일을 쓰고 있어")), qPrintable(lines.value(2)));
+        QCOMPARE(ReadFileBytes(FPath), FOriginal);
+        QCOMPARE(Entries(FFolder), QStringList{"Savedat1.KRV"});
+    }
+
     void aFileGoneHasNothingToBackUp()
     {
         TDataCtrl data;
@@ -412,11 +438,13 @@ private slots:
         QVERIFY(data.LoadFile(FPath));
         QVERIFY(QFile::remove(FPath));
         Edit(data, 2000);
+        // The player is asked once whether to save though the file is gone.
+        answers.Answer(TMessageService::Yes);
         QVERIFY(data.SaveFile());
         // The file the save made anew is not backed up by a later save.
         Edit(data, 3000);
         QVERIFY(data.SaveFile());
-        QCOMPARE(answers.Texts(), QStringList());
+        QCOMPARE(answers.Texts(), QStringList{Gone});
         QCOMPARE(ReadFileBytes(FPath), Image(data));
         QCOMPARE(Entries(FFolder), QStringList{"Savedat1.KRV"});
         QCOMPARE(TSaveBackup::PathFor(FPath), FBackup);

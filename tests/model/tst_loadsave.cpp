@@ -449,8 +449,12 @@ void TestLoadSave::saveFaults_data()
     QTest::newRow("disk full only at the final flush") << "sync fails" << false << SaveFailed << "old";
     QTest::newRow("file size limit") << "size limit" << false << SaveFailed << "old";
     QTest::newRow("the disk drops the bytes: found by the read-back") << "drops writes" << false << SaveFailed << "old";
-    QTest::newRow("a folder took its place") << "folder" << false << SaveOpenFailed << "folder";
-    QTest::newRow("its folder is gone") << "missing folder" << false << SaveOpenFailed << "nothing";
+    // A save that is gone, or is no file any more, is written over only when
+    // the player says so; declined, nothing is made there.
+    const QString gone = QStringLiteral(
+        "이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다(또는 없어졌습니다).\n그래도 지금 내용으로 저장할까요?");
+    QTest::newRow("a folder took its place") << "folder" << false << gone << "folder";
+    QTest::newRow("its folder is gone") << "missing folder" << false << gone << "nothing";
 }
 
 void TestLoadSave::saveFaults()
@@ -503,7 +507,7 @@ void TestLoadSave::saveFaults()
     QVERIFY(report.Exited);
     QCOMPARE(report.Result, saved);
     QCOMPARE(report.Modified, !saved);
-    QCOMPARE(report.Messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(report.Messages, message.isEmpty() ? QStringList() : message.split('\n'));
 
     if (onDisk == "nothing") {
         QVERIFY(!QFileInfo::exists(folder));

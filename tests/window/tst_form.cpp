@@ -630,14 +630,19 @@ private slots:
         // The save's target has become a folder: it cannot be replaced.
         QVERIFY(QFile::remove(runner.Path()));
         QVERIFY(QDir().mkdir(runner.Path()));
-        TScriptedAnswerer answers({TMessageService::Yes});
+        // Saving over what is no save any more is the player's choice.
+        runner.Data().FDiskWait = [](int) {};
+        TScriptedAnswerer answers({TMessageService::Yes, TMessageService::Yes});
         TFormRunner::Click(f.CloseBtn);
-        QCOMPARE(answers.Texts(), (QStringList{SaveAndCloseQuestion, "저장할 화일을 여는데 실패했습니다."}));
+        const QString gone = QStringLiteral(
+            "이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다(또는 없어졌습니다).\n그래도 지금 내용으로 저장할까요?");
+        QCOMPARE(answers.Texts(), (QStringList{SaveAndCloseQuestion, gone, "저장할 화일을 여는데 실패했습니다."}));
         QVERIFY(f.isVisible());
         QVERIFY(runner.Data().FModified);
 
         // The player fixes the cause and closes again; this time it saves.
         QVERIFY(QDir().rmdir(runner.Path()));
+        answers.Answer(TMessageService::Yes);
         answers.Answer(TMessageService::Yes);
         TFormRunner::Click(f.CloseBtn);
         QVERIFY(!f.isVisible());
