@@ -8,6 +8,7 @@
 #include "Mv4Edit/TDataCtrl.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
+#include "save/SaveMerge.h"
 #include "save/TSaveFields.h"
 #include "text/Cp949.h"
 
@@ -272,6 +273,64 @@ private slots:
         QVERIFY(!data.LoadFile(FDir.filePath("nothing.KRV")));
         QCOMPARE(answers.Messages().size(), 2);
         QCOMPARE(answers.Messages().last().Detail, QString());
+    }
+
+    // Carrying the player's changes onto a newer file: each field the player
+    // changed takes the player's value, every other one the newer file's,
+    // and fields a rule ties move together. Each row: a byte the player sets
+    // and one the other program sets, and whether the other's survives.
+    void carryOverMovesTiedFieldsTogether_data()
+    {
+        QTest::addColumn<quint64>("mine");
+        QTest::addColumn<quint64>("theirs");
+        QTest::addColumn<bool>("theirsKept");
+        QTest::newRow("two persons' attributes") << quint64(PersonAt(3, Layout::Person::Constitution))
+                                                 << quint64(PersonAt(4, Layout::Person::Constitution)) << true;
+        QTest::newRow("one person: an attribute and the weapon") << quint64(PersonAt(3, Layout::Person::Constitution))
+                                                                 << quint64(PersonAt(3, Layout::Person::Weapon)) << true;
+        QTest::newRow("one person: the force and the weapon") << quint64(PersonAt(3, Layout::Person::Force))
+                                                              << quint64(PersonAt(3, Layout::Person::Weapon)) << false;
+        QTest::newRow("a city's fund and its shares") << quint64(CityAt(5, Layout::City::CommerceFund))
+                                                      << quint64(CityAt(5, Layout::City::Slots + 1)) << true;
+        QTest::newRow("a city's shares: one slot and another")
+            << quint64(CityAt(5, Layout::City::Slots + 1)) << quint64(CityAt(5, Layout::City::Slots + 3)) << false;
+        QTest::newRow("the next city's shares") << quint64(CityAt(5, Layout::City::Slots + 1))
+                                                << quint64(CityAt(6, Layout::City::Slots + 3)) << true;
+        QTest::newRow("a ship's ram and its hold") << quint64(ShipAt(2, Layout::Ship::Ram))
+                                                   << quint64(ShipAt(2, Layout::Ship::Rooms + Layout::Hold1Position))
+                                                   << false;
+        QTest::newRow("a ship's sail and its name") << quint64(ShipAt(2, Layout::Ship::ForeSail))
+                                                    << quint64(ShipAt(2, Layout::Ship::Name)) << true;
+        QTest::newRow("a name part and its copy") << quint64(Layout::NamePartOffsets[1])
+                                                  << quint64(Layout::NameCopyOffset + Layout::NameCopyWidth + 2) << false;
+        QTest::newRow("one byte of gold, another of the same gold")
+            << quint64(Layout::GoldOffsets[0]) << quint64(Layout::GoldOffsets[0] + 2) << false;
+        QTest::newRow("unnamed bytes side by side") << quint64(Layout::FileSizeOffset + 5)
+                                                    << quint64(Layout::FileSizeOffset + 6) << true;
+    }
+
+    void carryOverMovesTiedFieldsTogether()
+    {
+        QFETCH(quint64, mine);
+        QFETCH(quint64, theirs);
+        QFETCH(bool, theirsKept);
+        const QByteArray bytes = TSaveFixture().FillUnnamed(9).Bytes();
+        const std::vector<std::uint8_t> base(bytes.begin(), bytes.end());
+        std::vector<std::uint8_t> player = base;
+        std::vector<std::uint8_t> other = base;
+        player[mine] = std::uint8_t(base[mine] + 1);
+        other[theirs] = std::uint8_t(base[theirs] + 7);
+        other.push_back(0x5A);  // a longer newer file keeps its tail
+        const std::vector<std::uint8_t> merged = SaveMerge::CarryOver(base, player, other);
+        QCOMPARE(merged.size(), other.size());
+        QCOMPARE(merged[mine], player[mine]);
+        QCOMPARE(merged[theirs], theirsKept ? other[theirs] : base[theirs]);
+        QCOMPARE(merged.back(), std::uint8_t(0x5A));
+        // Nothing else moves: every other byte is the newer file's.
+        for (std::size_t at = 0; at < base.size(); ++at) {
+            if (at != mine && at != theirs)
+                QCOMPARE(merged[at], other[at]);
+        }
     }
 };
 
