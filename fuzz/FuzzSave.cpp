@@ -16,7 +16,10 @@
 // listed and the image is saved over the file. Bytes 12 to 15 of the input
 // (which the save format leaves unnamed) choose the rows and the answers;
 // bytes after the last table, when there are any, are a script of edits
-// typed into the controls before they are stored.
+// typed into the controls before they are stored. One edit of the script is
+// the game saving the same file meanwhile: a second save, made from the
+// file on disk with named fields changed by the script, is written there,
+// and the window meets it on its next activation or save.
 
 #include "FuzzInput.h"
 
@@ -28,12 +31,15 @@
 #include "kit/TStringGrid.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
+#include "save/SaveMerge.h"
+#include "save/ShareRules.h"
 #include "save/TSaveFields.h"
 #include "support/TSaveFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -57,6 +63,11 @@ struct TSession {
     // The answer to a question that offers Yes (the others get the most
     // cautious answer); chosen per input.
     bool AnswerYes = true;
+    // The answer to the next question about the game's newer file; 0: as
+    // for any other question.
+    int DiskAnswer = 0;
+    // Each write of the game's is given a later time than the last.
+    int GameWrites = 0;
 };
 
 TSession* Session = nullptr;
@@ -150,10 +161,109 @@ std::array<QComboBox*, 5> ShipCombos(TForm1& f)
     return {f.ShipTypeEdit, f.GunTypeEdit, f.SailBox1, f.SailBox2, f.SailBox3};
 }
 
+bool SharesWithinCity(const std::vector<std::uint8_t>& image, int city)
+{
+    const std::uint8_t* at = image.data() + Layout::CityTableOffset + std::size_t(city) * Layout::CityRecordSize;
+    return ShareRules::ShareTotal(CityRecord::FromBytes(at)) <= ShareRules::FullShare;
+}
+
+// The game saves the file: the save on disk with named fields the script
+// picks set to bytes it gives (the header's magic, size and protagonist
+// stay, so it is a save), at a later time. Then the player comes back to the
+// window or presses save, and answers the question as the script says.
+void GameWrites(TForm1& f, TDataCtrl& data, TFuzzInput& in)
+{
+    if (!data.FOnDisk.Known())
+        return;
+    std::vector<std::uint8_t> game = data.FOnDisk.Bytes();
+    const TSaveFields& fields = TSaveFields::Instance();
+    for (int n = 1 + in.Byte() % 8; n > 0; --n) {
+        const std::size_t at = static_cast<std::size_t>(in.Bits(2)) % Layout::LayoutEnd;
+        const TSaveFields::Field* field = fields.FieldAt(at);
+        if (field && field->Owner != TSaveFields::Record::Header)
+            game[at] = in.Byte();
+    }
+    if (!WriteBytes(Session->Path, game.data(), game.size()))
+        FuzzFail("the game's save could not be written", __FILE__, __LINE__);
+    {
+        QFile file(Session->Path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::currentDateTime().addSecs(++Session->GameWrites),
+                             QFileDevice::FileModificationTime);
+    }
+    const TMessageService::Button answers[] = {TMessageService::Yes, TMessageService::No, TMessageService::Cancel};
+    Session->DiskAnswer = answers[in.Byte() % 3];
+    const bool atSave = in.Bool();
+
+    const std::vector<std::uint8_t> base = data.FSaved;
+    const bool pending = data.FModified;
+    // What the player typed and has not left yet is committed first, as
+    // the window does: the image to carry is the one after that.
+    data.StorePlayer();
+    f.GroupBox1Exit();
+    f.Panel1Exit();
+    f.GroupBox5Exit();
+    data.CommitStep();
+    const std::vector<std::uint8_t> mine = data.FImage;
+    if (atSave)
+        f.SaveBtnClick();
+    else
+        f.FormReturn();
+    Session->DiskAnswer = 0;
+
+    const TDataCtrl::DiskOutcome outcome = data.FDiskOutcome;
+    if (outcome != TDataCtrl::DiskOutcome::CarriedOver && outcome != TDataCtrl::DiskOutcome::Reloaded)
+        return;
+    FUZZ_CHECK(pending || outcome == TDataCtrl::DiskOutcome::Reloaded);
+    FUZZ_CHECK(data.FOnDisk.Bytes() == game || (atSave && data.FOnDisk.Bytes() == data.FImage));
+    // The image as the carry-over (or the reload) left it, before anything
+    // the player does next; after a save, what the save wrote. Showing the
+    // newer file may write into the city and the ship it shows (the share
+    // of an empty slot, a hold that follows its box): those are passed over.
+    const bool carried = outcome == TDataCtrl::DiskOutcome::CarriedOver;
+    const std::vector<std::uint8_t>& result = atSave && carried && !data.FModified ? data.FOnDisk.Bytes()
+        : data.History().Count() > 0                                             ? data.FStepBase
+                                                                                 : data.FSaved;
+    // The current row of each list, and its first row, shown by the listing.
+    const int shownCities[] = {TDataCtrl::CurrentRecord(f.CityGrid), f.CityGrid->Cell(0, 1).toInt()};
+    const int shownShips[] = {TDataCtrl::CurrentRecord(f.ShipGrid), f.ShipGrid->Cell(0, 1).toInt()};
+    const auto shown = [&](const TSaveFields::Field& field) {
+        for (int city : shownCities) {
+            if (field.Owner == TSaveFields::Record::City && field.Index == city)
+                return true;
+        }
+        for (int ship : shownShips) {
+            if (field.Owner == TSaveFields::Record::Ship && field.Index == ship)
+                return true;
+        }
+        return false;
+    };
+    for (const TSaveFields::Field& field : fields.Fields()) {
+        if (shown(field))
+            continue;
+        const bool playersChange = carried && SaveMerge::UnitDiffers(field.Offset, base, mine);
+        const std::vector<std::uint8_t>& expected = playersChange ? mine : game;
+        FUZZ_CHECK(std::equal(result.begin() + long(field.Offset), result.begin() + long(field.End()),
+                              expected.begin() + long(field.Offset)));
+    }
+    // No merge breaks a rule both sides kept.
+    for (int city = 0; city < Layout::CityCount; ++city) {
+        if (SharesWithinCity(mine, city) && SharesWithinCity(game, city))
+            FUZZ_CHECK(SharesWithinCity(result, city));
+    }
+    if (atSave && carried && !data.FModified) {
+        // The game's file was kept before the save replaced it.
+        QFile backup(Session->Path + QStringLiteral(".bak"));
+        FUZZ_CHECK(backup.open(QIODevice::ReadOnly));
+        const QByteArray kept = backup.readAll();
+        FUZZ_CHECK(kept.size() == qsizetype(game.size()) && std::memcmp(kept.constData(), game.data(), game.size()) == 0);
+    }
+}
+
 // One edit of the script, as a player would make it, then its store.
 void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
 {
-    switch (in.Byte() % 12) {
+    switch (in.Byte() % 13) {
     case 0: {  // the protagonist panel
         TByteEdit* edits[] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit, f.ForceNameEdit};
         edits[in.Byte() % 4]->SetText(in.Text(24));
@@ -229,6 +339,9 @@ void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
         break;
     case 10:
         f.SaveBtnClick();
+        break;
+    case 12:
+        GameWrites(f, data, in);
         break;
     default:
         // Loading the same file again: with changes, the discard question
@@ -394,6 +507,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     Session = new TSession;
     Session->Path = Session->Dir.filePath(QStringLiteral("Savedat1.KRV"));
     TMessageService::SetHandler([](const QString&, TMessageService::Type, TMessageService::Buttons buttons) {
+        if (Session->DiskAnswer != 0 && (buttons & TMessageService::Cancel))
+            return TMessageService::Button(Session->DiskAnswer);
         if (Session->AnswerYes && (buttons & TMessageService::Yes))
             return TMessageService::Yes;
         return TMessageService::CautiousAnswer(buttons);
@@ -404,6 +519,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     Session->Form = new TForm1(Session->Path);
     if (!Session->Form->Data().HasImage())
         FuzzFail("the window did not load the first save", __FILE__, __LINE__);
+    // A file that is no save yet is read again at once: no sleeping.
+    Session->Form->Data().FDiskWait = [](int) {};
     // At exit the window goes before the application (registered after it,
     // this runs first), as it does in the editor; the folder goes with it.
     std::atexit([] {

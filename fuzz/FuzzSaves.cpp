@@ -138,6 +138,27 @@ QList<TNamedSave> SaveSeeds()
         Put(seeds, QStringLiteral("demo-with-edits.krv"), bytes);
     }
 
+    // The game saves the file while the window has it open (each edit of
+    // the script is followed by its undo byte, 00: neither): with the
+    // player's gold pending, at a save (예: carried over), then at two
+    // returns to the window (아니오: the game's file; 취소).
+    {
+        TSaveFixture save = DemoSave();
+        const std::size_t end = Layout::LayoutEnd;
+        const QByteArray script = QByteArray::fromHex(
+            "00 00 08 00 41 00 42 00 43 00 44 00 10 27 00 00 00 00 00 00"  // player name and gold
+            "0c 03 fc 55 40 3a 20 04 f2 21 c8 b3 59 02 00 01 00"           // gold, an item, a person, a sail; save, 예
+            "01 02 03 ff ff 00 00 00 00 00 00 00"                           // a person's field
+            "0c 00 fc 55 77 01 00 00"                                       // gold; a return, 아니오
+            "03 05 04 2c 01 00 00 00 00 00 00 00"                           // a city's share
+            "0c 00 f2 21 10 02 00 00"                                       // a person; a return, 취소
+            "0a");                                                          // save
+        save.Resize(end + static_cast<std::size_t>(script.size()));
+        QByteArray bytes = save.Bytes();
+        bytes.replace(static_cast<qsizetype>(end), script.size(), script);
+        Put(seeds, QStringLiteral("demo-game-writes.krv"), bytes);
+    }
+
     // Names that fill their fields without a terminator, lone lead bytes,
     // bytes that are no code page 949.
     {
