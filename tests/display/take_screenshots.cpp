@@ -1,20 +1,26 @@
 // Pictures of the window on the demo save, as a player sees it on a real
-// display with a window manager: each of the five pages, and the close
-// question with its details shown.
+// display with a window manager: each of the five pages, the close question
+// with its details shown, and the question asked when the game saved the
+// file while the editor had changes pending.
 //   take_screenshots <folder>
 // scripts/screenshot.sh runs it under a virtual X server.
 
 #include "support/DemoSave.h"
 #include "support/TFormRunner.h"
 
+#include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/Bytes.h"
+#include "save/SaveLayout.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
@@ -37,6 +43,24 @@ bool Shoot(QWidget* window, const QString& path)
     }
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The modal question now open, with its details shown, taken as path and
+// answered with answer.
+void ShootQuestion(const QString& path, QMessageBox::StandardButton answer, bool& ok)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+        ok = false;
+        return;
+    }
+    QTest::qWaitForWindowExposed(box);
+    for (QAbstractButton* button : box->buttons()) {
+        if (box->buttonRole(button) == QMessageBox::ActionRole)
+            button->click();
+    }
+    ok = Shoot(box, path) && ok;
+    box->button(answer)->click();
 }
 
 }  // namespace
@@ -76,19 +100,26 @@ int main(int argc, char* argv[])
     TFormRunner::TypeInto(f.PersonsConSpinEdit, QStringLiteral("200"));
     TFormRunner::ClickRow(f.PersonsGrid, 1);
     QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            ok = false;
-            return;
-        }
-        QTest::qWaitForWindowExposed(box);
-        for (QAbstractButton* button : box->buttons()) {
-            if (box->buttonRole(button) == QMessageBox::ActionRole)
-                button->click();
-        }
-        ok = Shoot(box, out.filePath(QStringLiteral("6-close-question.png"))) && ok;
-        box->button(QMessageBox::Cancel)->click();
+        ShootQuestion(out.filePath(QStringLiteral("6-close-question.png")), QMessageBox::Cancel, ok);
     });
     f.close();
+
+    // Meanwhile the game saves the file: more gold, an item state, a
+    // person's attribute. The player comes back to the window.
+    QByteArray game = runner.FileBytes();
+    auto* bytes = reinterpret_cast<std::uint8_t*>(game.data());
+    const int protagonist = f.Data().ProtagonistIndex();
+    Bytes::SetI32(bytes + Layout::GoldOffsets[protagonist], Bytes::I32(bytes + Layout::GoldOffsets[protagonist]) + 25000);
+    bytes[Layout::ItemTableOffset + 3 * Layout::ItemEntrySize + Layout::Item::State] = 4;
+    bytes[Layout::PersonTableOffset + 1 * Layout::PersonRecordSize + Layout::Person::Dexterity] += 3;
+    QFile file(runner.Path());
+    if (!file.open(QIODevice::WriteOnly) || file.write(game) != game.size()
+        || !file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime))
+        return 1;
+    file.close();
+    QTimer::singleShot(0, [&] {
+        ShootQuestion(out.filePath(QStringLiteral("7-game-saved-question.png")), QMessageBox::Cancel, ok);
+    });
+    f.FormReturn();
     return ok ? 0 : 1;
 }
