@@ -8,10 +8,13 @@
 # - unpacks the zip into "C:\게임 도구", copies the demo save into
 #   "C:\users\<name>\Documents\파도누리4 세이브", and starts mv4edit.exe on it
 #   from another folder (C:\windows);
-# - types a new amount of gold into the window, clicks 저장, takes a
+# - types a new amount of gold into the window; meanwhile another Windows
+#   process (cmd /c copy, standing in for the game) saves the file with an
+#   item's state changed; clicks 저장, answers 예 to the question that the file
+#   changed (the player's change is carried onto the game's file), takes a
 #   screenshot, clicks 닫기, and checks the saved bytes from Linux: the gold
-#   field holds the new amount, every other byte is the demo save's, and the
-#   backup beside it is the demo save;
+#   field holds the new amount, the item the game's state, every other byte
+#   is the demo save's, and the backup beside it is the game's file;
 # - runs the cross-compiled tests (build/windows) under Wine: all but those
 #   that need POSIX calls.
 set -euo pipefail
@@ -79,6 +82,17 @@ mkdir -p "$APP_DIR" "$SAVE_DIR"
 unzip -q "$ZIP" -d "$APP_DIR"
 cp examples/Savedat1.KRV "$SAVE_DIR/Savedat1.KRV"
 WIN_SAVE="C:\\users\\$WIN_USER\\Documents\\파도누리4 세이브\\Savedat1.KRV"
+# What the game will save while the editor is open: the demo save with item
+# GAME_ITEM's state changed.
+GAME_ITEM=5
+python3 - examples/Savedat1.KRV "$SAVE_DIR/game.KRV" "$GAME_ITEM" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+state = 8209 + int(sys.argv[3]) * 2 + 1
+data[state] = 4 if data[state] != 4 else 0
+open(sys.argv[2], 'wb').write(data)
+PY
+WIN_GAME="C:\\users\\$WIN_USER\\Documents\\파도누리4 세이브\\game.KRV"
 WIN_EXE="C:\\게임 도구\\$NAME\\mv4edit.exe"
 
 openbox >"$CHECK/openbox.log" 2>&1 &
@@ -111,8 +125,31 @@ xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 100 "$NEW_GOLD"
 sleep 1
 import -window root "$CHECK/typed.png"
+say "Another Windows process saves the file, as the game does"
+(cd "$WINEPREFIX/drive_c/windows" && wine cmd /c copy /y "$WIN_GAME" "$WIN_SAVE") >"$CHECK/copy.log" 2>&1
+cmp -s "$SAVE_DIR/game.KRV" "$SAVE_DIR/Savedat1.KRV" || { echo "cmd /c copy did not write the save" >&2; exit 1; }
 click 236 16
+# The question that the file changed: 예, the default button, carries the gold over.
+START=$SECONDS
+QID=""
+while [ -z "$QID" ] && [ $((SECONDS - START)) -lt 30 ]; do
+    sleep 1
+    QID=$(xdotool search --onlyvisible --name "^정보$" 2>/dev/null | head -n1 || true)
+done
+if [ -z "$QID" ]; then
+    import -window root "$CHECK/no-question.png" || true
+    echo "No question after the game's save; the screen is in $CHECK/no-question.png" >&2
+    exit 1
+fi
+sleep 1
+import -window root "$CHECK/question.png"
+xdotool windowactivate --sync "$QID" 2>/dev/null || true
+xdotool key --window "$QID" Return
 sleep 2
+# Had the question come when the window was activated, the carry-over is
+# done but not saved: 저장 once more (a save of the same image otherwise).
+click 236 16
+sleep 1
 xdotool mousemove 1010 690  # off the window, so no button shows as hovered
 sleep 1
 # The window with its frame, as the player sees it.
@@ -135,9 +172,12 @@ EDITOR_PID=""
 say "The program closed"
 
 say "Checking the saved bytes"
-python3 - "$ROOT/examples/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV.bak" "$NEW_GOLD" <<'PY'
+python3 - "$ROOT/examples/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV" "$SAVE_DIR/Savedat1.KRV.bak" "$NEW_GOLD" \
+    "$SAVE_DIR/game.KRV" "$GAME_ITEM" <<'PY'
 import struct, sys
 demo, saved, backup, gold = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read(), open(sys.argv[3], 'rb').read(), int(sys.argv[4])
+game, item = open(sys.argv[5], 'rb').read(), int(sys.argv[6])
+state = 8209 + item * 2 + 1
 protagonist = demo[28]
 offset = (22012, 22132, 22073, 22189)[protagonist]
 old = struct.unpack_from('<i', demo, offset)[0]
@@ -145,15 +185,17 @@ now = struct.unpack_from('<i', saved, offset)[0]
 differ = [i for i in range(len(demo)) if i >= len(saved) or saved[i] != demo[i]]
 print(f"protagonist {protagonist}: gold at offset {offset} was {old}, is now {now}; "
       f"{len(saved)} bytes saved, bytes that differ from the demo save: {differ}")
-ok = (len(saved) == len(demo) and now == gold and set(differ) <= set(range(offset, offset + 4))
-      and backup == demo)
-print("backup beside the save:", "the demo save" if backup == demo else "WRONG")
+print(f"item {item}: state {demo[state]} in the demo save, {game[state]} in the game's, {saved[state]} saved")
+ok = (len(saved) == len(demo) and now == gold and saved[state] == game[state]
+      and set(differ) <= set(range(offset, offset + 4)) | {state} and backup == game)
+print("backup beside the save:", "the game's file" if backup == game else "WRONG")
 sys.exit(0 if ok else 1)
 PY
 ls -la "$SAVE_DIR"
 
 # The zip's program on the command line, from another folder: the save is
-# one, and against its backup it differs in the gold alone (status 1).
+# one, and against its backup (the game's file) it differs in the gold alone
+# (status 1).
 say "The command line of the zip's program"
 WIN_BAK="$WIN_SAVE.bak"
 CHECKED=$(cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_EXE" --check "$WIN_SAVE" | tr -d '\r')
