@@ -387,7 +387,7 @@ void TForm1::FormReturn()
 {
     // A closing question or a dialog of the editor's own hands the window
     // back too: that is no return from elsewhere.
-    if (!FDataCtrl || FCheckingDisk || FClosing || QApplication::activeModalWidget()
+    if (!FDataCtrl || FCheckingDisk || FLeavingAll || QApplication::activeModalWidget()
         || !FDataCtrl->DiskLooksChanged())
         return;
     FCheckingDisk = true;
@@ -395,7 +395,7 @@ void TForm1::FormReturn()
     // over with the rest; an exit that keeps the player where they are puts
     // the look off until the next return or the save.
     const QPointer<QWidget> focused = focusWidget();
-    if (FExits->LeaveAll()) {
+    if (LeaveAll()) {
         FDataCtrl->CommitStep();
         FDataCtrl->CheckDisk(TDataCtrl::DiskMoment::Activation);
         ShowDiskOutcome();
@@ -436,6 +436,14 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->setAccepted(canClose);
 }
 
+bool TForm1::LeaveAll()
+{
+    FLeavingAll = true;
+    const bool left = FExits->LeaveAll();
+    FLeavingAll = false;
+    return left;
+}
+
 void TForm1::FormCloseQuery(bool& canClose)
 {
     canClose = true;
@@ -443,9 +451,7 @@ void TForm1::FormCloseQuery(bool& canClose)
     // the question below knows of them. An exit that keeps the focus keeps the
     // window open.
     const QPointer<QWidget> focused = focusWidget();
-    FClosing = true;
-    const bool left = FExits->LeaveAll();
-    FClosing = false;
+    const bool left = LeaveAll();
     if (!left) {
         canClose = false;
         return;

@@ -283,7 +283,11 @@ private:
     TExitWatcher* FExits;
     std::vector<std::pair<QWidget*, QWidget*>> FEnterChain;
     bool FActivated = false;
-    bool FClosing = false;  // the close path is taking the focus out of every container
+    // The program takes the focus out of every container: to close, to undo
+    // or redo, to look at the file on disk. Shares the player only looked at
+    // stop none of these.
+    bool FLeavingAll = false;
+    bool LeaveAll();
     // Pending changes: a refresh runs once the event loop is back after the
     // player's input, and compares the bytes it last showed.
     void SchedulePendingRefresh();

@@ -212,10 +212,11 @@ void TForm1::CityOccupy3SpinEditChange()
 // shares, which keeps the player in the city until they are set right.
 void TForm1::GroupBox4Exit()
 {
-    // A city may be stored with shares over 100 in all. Shares the player
-    // left as shown are nothing of the player's to refuse when the window
-    // closes, and must not keep it open.
-    if (FClosing && FDataCtrl->SharesAsShown())
+    // A city may be stored with shares over 100 in all (by the game, or as
+    // an undone step left it). Shares the player left as shown are nothing
+    // of the player's to refuse when the window closes, an undo or a redo
+    // moves on, or the file is looked at again.
+    if (FLeavingAll && FDataCtrl->SharesAsShown())
         return;
     if (!ShareRules::ExceedsFull(CityOccupy1SpinEdit->Value(), CityOccupy2SpinEdit->Value(),
                                  CityOccupy3SpinEdit->Value()))

@@ -191,7 +191,7 @@ void TForm1::TakeHistoryStep(bool redo)
     const QPointer<QWidget> focused = focusWidget();
     // Values typed and not yet committed are committed first, as the step
     // they are. An exit that keeps the player where they are stops here.
-    if (!FExits->LeaveAll()) {
+    if (!LeaveAll()) {
         RefreshPending();
         return;
     }

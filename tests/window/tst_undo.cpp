@@ -354,48 +354,45 @@ private slots:
         QCOMPARE(data.Person(12).Attribute(0), 50);
     }
 
-    void guardsKeepThePlayerWhereTheyAre()
+    // Shares the player only looked at never block an undo or a redo, as
+    // they never block closing, even where the city is stored with shares
+    // over 100 and the focus is in them.
+    void sharesOnlyLookedAtNeverBlockAnUndo()
     {
         TFormRunner runner(Save());
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         TDataCtrl& data = runner.Data();
+        TScriptedAnswerer answers;
         Act(f, Gold);
-        // City 3 was stored with shares over 100: leaving its shares is refused.
         ShowPage(f, f.TabSheet2);
         TFormRunner::ClickRow(f.CityGrid, TFormRunner::RowOf(f.CityGrid, 3));
         TFormRunner::Click(f.CityOccupy2SpinEdit);
-        const Image before = data.FImage;
-        {
-            TScriptedAnswerer answers({TMessageService::Ok});
-            Undo(f);
-            QCOMPARE(answers.Messages().size(), 1);
-        }
-        QVERIFY(data.FImage == before);
+        Undo(f);
+        QCOMPARE(answers.Texts(), QStringList());
+        QCOMPARE(data.Gold(), 5000);
+        QCOMPARE(data.History().Position(), std::size_t(0));
+        Redo(f);
         QCOMPARE(data.Gold(), 42);
-        QVERIFY(TFormRunner::HasFocus(f.GroupBox4));
-        // Set right, the shares are stored as a step of their own when the
-        // player asks for an undo, and that step is the one undone.
-        {
-            TScriptedAnswerer answers;
-            TFormRunner::TypeInto(f.CityOccupy2SpinEdit, "40");
-            TFormRunner::Click(f.CityOccupy1SpinEdit);
-            Undo(f);
-            QCOMPARE(answers.Texts(), QStringList());
-        }
+
+        // A step that set the city right, undone, shows the shares over 100
+        // again with the focus in them; the next undo moves on all the same.
+        ShowPage(f, f.TabSheet2);
+        TFormRunner::ClickRow(f.CityGrid, TFormRunner::RowOf(f.CityGrid, 3));
+        TFormRunner::TypeInto(f.CityOccupy2SpinEdit, "40");
+        TFormRunner::Click(f.CityOccupy1SpinEdit);
+        Undo(f);
         QCOMPARE(data.City(3).SlotShare(1), 50);
-        QCOMPARE(data.Gold(), 42);
         QCOMPARE(data.History().Position(), std::size_t(1));
         QVERIFY(TFormRunner::HasFocus(f.CityOccupy2SpinEdit));
-        // Back in a city whose shares are over 100, the guard holds again.
-        {
-            TScriptedAnswerer answers({TMessageService::Ok});
-            Undo(f);
-            QCOMPARE(answers.Messages().size(), 1);
-        }
-        // The refused undo moved nothing in the history.
+        Undo(f);
+        QCOMPARE(answers.Texts(), QStringList());
+        QCOMPARE(data.Gold(), 5000);
+        QCOMPARE(data.History().Position(), std::size_t(0));
+        Redo(f);
+        Redo(f);
+        QCOMPARE(data.City(3).SlotShare(1), 40);
         QCOMPARE(data.Gold(), 42);
-        QCOMPARE(data.History().Position(), std::size_t(1));
     }
 
     void aValueHeldInItsFieldsRangeIsNoStepOfThePlayers()
