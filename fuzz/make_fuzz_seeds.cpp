@@ -1,7 +1,8 @@
 // Writes the seed corpus of the fuzz targets: fuzz/corpus/save (saves made
 // by the fixture builder, FuzzSaves.cpp) and fuzz/corpus/model (operation
 // lists for fuzz_model). Each run replaces the folders' files; the output is
-// the same every time.
+// the same every time. Files named "found-*" are inputs that once broke a
+// check of a target, kept as they were found: a run leaves them.
 //
 //   make_fuzz_seeds <corpus folder>      (make fuzz-seeds)
 
@@ -23,8 +24,10 @@ bool Replace(const QString& folder, const QList<TNamedSave>& files)
     QDir dir(folder);
     if (!dir.exists() && !QDir().mkpath(folder))
         return false;
-    for (const QString& old : dir.entryList(QDir::Files))
-        dir.remove(old);
+    for (const QString& old : dir.entryList(QDir::Files)) {
+        if (!old.startsWith(QStringLiteral("found-")))
+            dir.remove(old);
+    }
     for (const TNamedSave& file : files) {
         if (!WriteFileBytes(dir.filePath(file.Name), file.Bytes))
             return false;
