@@ -67,6 +67,12 @@ public:
         if (!std::includes(FShownUnencodable.begin(), FShownUnencodable.end(), unencodable.begin(),
                            unencodable.end()))
             return Invalid;
+        // Stored, the text must read back as itself: a character typed next
+        // to a stand-in would join with its byte into another one. (Text
+        // without stand-ins always does; what it cannot encode is judged
+        // above.)
+        if (StoredText::HasStandIn(input) && !StoredText::ReadsBack(input))
+            return Invalid;
         return Acceptable;
     }
 

@@ -119,4 +119,11 @@ QByteArray EncodeWithin(const QString& text, qsizetype limit)
 
 qsizetype ByteLength(const QString& text) { return Encode(text).size(); }
 
+bool ReadsBack(const QString& text)
+{
+    bool ok = false;
+    const QByteArray bytes = Encode(text, &ok);
+    return ok && Decode(bytes) == text;
+}
+
 }  // namespace StoredText

@@ -37,4 +37,11 @@ QByteArray EncodeWithin(const QString& text, qsizetype limit);
 // Bytes text takes in its field; a stand-in counts one.
 qsizetype ByteLength(const QString& text);
 
+// The rule of every edit of a stored name: the bytes the text is stored as
+// read back as exactly that text. A stand-in's byte joins with whatever
+// byte follows it once stored (41 B0 with "E" typed after it would store
+// 41 B0 45, which reads "A캞"), so an edit that would make such bytes is
+// refused as it is typed.
+bool ReadsBack(const QString& text);
+
 }  // namespace StoredText

@@ -82,6 +82,7 @@ private slots:
     void inputStaysWithinTheLimits_data();
     void inputStaysWithinTheLimits();
     void undoOpensNoWayPastTheLimits_data();
+    void aDeletionThatWouldJoinBytesIsRefused();
     void undoOpensNoWayPastTheLimits();
 };
 
@@ -117,6 +118,12 @@ void TstTByteEdit::inputStaysWithinTheLimits_data()
     Row("stand-in deleted", typed, 10, "a\uF7C9", false, "\bb", "ab");
     Row("stand-in never doubled", typed, 10, "a\uF7C9", false, "\uF7C9", "a\uF7C9");
     Row("other stand-in typed", typed, 10, "a\uF7C9", false, "\uF7B0", "a\uF7C9");
+    // What is typed must read back once stored: B0 is a lead byte, and "E"
+    // or "가" after it would join with it into another syllable.
+    Row("after a lone lead byte: refused", typed, 18, "A\uF7B0", false, "E가", "A\uF7B0");
+    Row("after a lone lead byte: the stand-in deleted first", typed, 18, "A\uF7B0", false, "\bE", "AE");
+    Row("a stand-in deleted before a stand-in", typed, 18, "\uF7C9A\uF7A1", false, "\b\b", "\uF7C9");
+    Row("a stand-in at the start, deleted", typed, 18, "\uF7C9AB", true, "x", "x");
 
     // A paste or an input method commit is taken or refused whole.
     const TWay pasted = TWay::Pasted;
@@ -168,6 +175,27 @@ void TstTByteEdit::inputStaysWithinTheLimits()
         break;
     }
     QCOMPARE(edit.text(), result);
+}
+
+// C9 41 A1: a stand-in, "A", a stand-in. Without the "A", C9 A1 would be
+// stored, which reads back as another character: the deletion is refused.
+// Deleting either stand-in is not.
+void TstTByteEdit::aDeletionThatWouldJoinBytesIsRefused()
+{
+    TByteEdit edit;
+    edit.SetMaxBytes(18);
+    const QString shown = QStringLiteral("\uF7C9A\uF7A1");
+    edit.SetText(shown);
+    QVERIFY(Open(edit));
+    QTest::keyClick(&edit, Qt::Key_End);
+    QTest::keyClick(&edit, Qt::Key_Left);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    QCOMPARE(edit.text(), shown);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), QStringLiteral("\uF7C9A"));
+    QTest::keyClick(&edit, Qt::Key_Home);
+    QTest::keyClick(&edit, Qt::Key_Delete);
+    QCOMPARE(edit.text(), QStringLiteral("A"));
 }
 
 void TstTByteEdit::undoOpensNoWayPastTheLimits_data()

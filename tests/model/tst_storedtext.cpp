@@ -115,6 +115,33 @@ private slots:
         QVERIFY(!StoredText::HasStandIn(QStringLiteral("가 A")));
     }
 
+    // The rule of every edit: the bytes a text is stored as read back as
+    // that text. Edits around stand-ins at the start, in the middle and at
+    // the end.
+    void EditsReadBackOrAreRefused_data()
+    {
+        QTest::addColumn<QString>("edited");  // '#XX': the stand-in of byte XX
+        QTest::addColumn<bool>("readsBack");
+        QTest::newRow("as shown, stand-in at the end") << "A#B0" << true;
+        QTest::newRow("E typed after a lone lead byte: A캞") << "A#B0E" << false;
+        QTest::newRow("가 typed after a lone lead byte: A같 and a stand-in") << "A#B0가" << false;
+        QTest::newRow("a space after a lone lead byte") << "A#B0 " << true;
+        QTest::newRow("the stand-in deleted") << "AE" << true;
+        QTest::newRow("typed before a stand-in at the start") << "가#C9AB" << true;
+        QTest::newRow("a lead byte's stand-in at the start, E typed after it") << "#B0EA" << false;
+        QTest::newRow("A deleted between two stand-ins: C9 A1 reads U+E000") << "#C9#A1" << false;
+        QTest::newRow("one of them deleted instead") << "#C9A" << true;
+        QTest::newRow("a stand-in in the middle, typing after it") << "A#C9AB" << true;
+        QTest::newRow("clean text") << "가 똠A" << true;
+    }
+
+    void EditsReadBackOrAreRefused()
+    {
+        QFETCH(QString, edited);
+        QFETCH(bool, readsBack);
+        QCOMPARE(StoredText::ReadsBack(Shown(edited)), readsBack);
+    }
+
     void CutBetweenCharacters_data()
     {
         QTest::addColumn<QString>("shown");
