@@ -25,8 +25,16 @@ bool TextChanged(const TByteEdit* edit, const QByteArray& stored)
     return edit->text() != StoredText::Decode(stored);
 }
 
-// The bytes of an edit's text for a field of width bytes with its terminator.
+// The bytes of an edit's text for a field of width bytes: with its
+// terminator, or the whole width when the text fills it (a name the game
+// stored at full width, edited: the edit never lets it grow beyond that).
 QByteArray FieldBytes(const TByteEdit* edit, std::size_t width)
+{
+    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(width));
+}
+
+// The copy of a name part holds what fits with its terminator.
+QByteArray CopyBytes(const TByteEdit* edit, std::size_t width)
 {
     return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(width) - 1);
 }
@@ -84,13 +92,14 @@ void TDataCtrl::StorePlayer()
         if (!TextChanged(parts[i], NamePart(static_cast<int>(i))))
             continue;
         Bytes::StoreField(FHeader + Layout::NamePartOffsets[i], Layout::NamePartWidth,
-                          FieldBytes(parts[i], Layout::NamePartWidth));
+                          FieldBytes(parts[i], Layout::NamePartWidth), true);
         Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth,
-                          FieldBytes(parts[i], Layout::NameCopyWidth));
+                          CopyBytes(parts[i], Layout::NameCopyWidth));
         FModified = true;
     }
     if (TextChanged(f.ForceNameEdit, forceText)) {
-        Bytes::StoreField(FForceName, Layout::ForceNameWidth, FieldBytes(f.ForceNameEdit, Layout::ForceNameWidth));
+        Bytes::StoreField(FForceName, Layout::ForceNameWidth, FieldBytes(f.ForceNameEdit, Layout::ForceNameWidth),
+                          true);
         FModified = true;
     } else if (std::memcmp(FForceName, forceBytes.constData(), Layout::ForceNameWidth) != 0) {
         std::memcpy(FForceName, forceBytes.constData(), Layout::ForceNameWidth);

@@ -101,7 +101,9 @@ std::optional<QByteArray> TypedName(const TByteEdit* edit, const QByteArray& sto
 {
     if (edit->text() == StoredText::Decode(stored))
         return std::nullopt;
-    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(Layout::Ship::NameWidth) - 1);
+    // The edit lets a name grow beyond 18 bytes only when the stored one
+    // already filled the field: then it is stored whole.
+    return StoredText::EncodeWithin(edit->text(), static_cast<qsizetype>(Layout::Ship::NameWidth));
 }
 
 // Puts names into a combo box's list without touching the text it shows:

@@ -71,13 +71,15 @@ inline std::size_t Cp949Prefix(const QByteArray& text, std::size_t limit)
 // width zeroed, then the text with its terminator. A text that fits is stored
 // byte for byte, even one that ends in a lone lead byte; a text too long for
 // the field is cut at a character boundary so that the terminator always fits.
-inline void StoreField(std::uint8_t* field, std::size_t width, const QByteArray& text)
+// With wholeWidth, a text as wide as the field is stored whole, without a
+// terminator, as the game stores a name that fills its field.
+inline void StoreField(std::uint8_t* field, std::size_t width, const QByteArray& text, bool wholeWidth = false)
 {
     std::memset(field, 0, width);
     if (width == 0)
         return;
     const std::size_t size = static_cast<std::size_t>(text.size());
-    const std::size_t length = size < width ? size : Cp949Prefix(text, width - 1);
+    const std::size_t length = size < width || (wholeWidth && size == width) ? size : Cp949Prefix(text, width - 1);
     std::memcpy(field, text.constData(), length);
 }
 

@@ -173,7 +173,11 @@ public:
 
     // The stored name: code page 949 bytes up to the terminator.
     QByteArray Name() const { return Bytes::FieldText(At(Layout::Ship::Name), Layout::Ship::NameWidth); }
-    void SetName(const QByteArray& text) { Bytes::StoreField(At(Layout::Ship::Name), Layout::Ship::NameWidth, text); }
+    // A name as wide as the field is stored whole, without a terminator.
+    void SetName(const QByteArray& text)
+    {
+        Bytes::StoreField(At(Layout::Ship::Name), Layout::Ship::NameWidth, text, true);
+    }
 
     int Captain() const { return Bytes::U8(At(Layout::Ship::Captain)); }
     void SetCaptain(int v) { Bytes::SetU8(At(Layout::Ship::Captain), static_cast<std::uint32_t>(v)); }

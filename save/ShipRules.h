@@ -40,8 +40,8 @@ int GunToStore(int named, int stored);
 // entered, or nothing when the shown name was left as it was; then the stored
 // text is written back, which zeroes any bytes after its terminator. A stored
 // name that fills all 19 bytes without a terminator is the game's own and is
-// kept as it stands. A typed name keeps at most 18 bytes, cut between
-// characters.
+// kept as it stands. A typed name as wide as the field (a full-width name
+// edited) is stored whole, without a terminator.
 void StoreName(ShipRecord& ship, const std::optional<QByteArray>& typed);
 
 }  // namespace ShipRules

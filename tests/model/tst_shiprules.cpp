@@ -156,13 +156,16 @@ private slots:
         QTest::newRow("typed") << Field(star + QByteArray("\0\x41", 2))
                                << std::optional<QByteArray>(QByteArray("Sea")) << Field("Sea");
         QTest::newRow("typed empty") << Field(star) << std::optional<QByteArray>(QByteArray()) << Field("");
-        QTest::newRow("typed 19 bytes cut to 18")
-            << Field(star) << std::optional<QByteArray>(full) << Field(full.left(18));
-        // Nine Hangul and a letter: 19 bytes, cut before the letter.
+        // A name as wide as the field (a full-width name edited) is stored
+        // whole, without a terminator; anything longer is cut to 18 bytes
+        // between characters.
+        QTest::newRow("typed 19 bytes stored whole") << Field(star) << std::optional<QByteArray>(full) << full;
         const QByteArray hangul = Cp949::Encode(QStringLiteral("가나다라마바사아자"));
-        QTest::newRow("typed Hangul cut between characters")
-            << Field(star) << std::optional<QByteArray>(QByteArray("a") + hangul) << Field(QByteArray("a")
-                                                                                          + hangul.left(16));
+        QTest::newRow("typed Hangul, 19 bytes, stored whole")
+            << Field(star) << std::optional<QByteArray>(QByteArray("a") + hangul) << QByteArray("a") + hangul;
+        QTest::newRow("typed Hangul, 20 bytes, cut between characters")
+            << Field(star) << std::optional<QByteArray>(QByteArray("ab") + hangul)
+            << Field(QByteArray("ab") + hangul.left(16));
     }
 
     void StoreName()

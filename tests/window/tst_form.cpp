@@ -366,8 +366,10 @@ private slots:
         const QByteArray example("A\xC9" "AB");
         QTest::newRow("name part 1") << 0 << example << "E" << QByteArray("A\xC9" "ABE");
         QTest::newRow("name part 2, left as shown") << 1 << example << "" << example;
-        QTest::newRow("name part 3, lone lead byte") << 2 << QByteArray("\xB1\xE8\xB0") << "E"
-                                                     << QByteArray("\xB1\xE8\xB0" "E");
+        // A space cannot join the lone lead byte into a character (a letter
+        // could, and is refused).
+        QTest::newRow("name part 3, lone lead byte") << 2 << QByteArray("\xB1\xE8\xB0") << " E"
+                                                     << QByteArray("\xB1\xE8\xB0" " E");
         QTest::newRow("force name, bad byte at the start") << 3 << QByteArray("\xC9" "AB") << "E"
                                                            << QByteArray("\xC9" "ABE");
         QTest::newRow("force name, left as shown") << 3 << example << "" << example;
@@ -665,6 +667,71 @@ private slots:
     }
 
     // ---- Lists without records ----------------------------------------------------
+
+    // A name the game stored at the full width of its field (no
+    // terminator), with one character changed: what is stored is what is
+    // shown, whole; the player may shorten it, but never lengthen it.
+    void fullWidthNamesKeepTheirLastCharacter_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");     // from Home: '>' Delete, '$' End, '<' Backspace at the end, else typed
+        QTest::addColumn<QString>("expected");  // the text stored, within the field's width
+        QTest::newRow("ship name, 19 bytes, first syllable changed") << "ShipNameEdit" << ">나" << "나가가가가가가가가Z";
+        QTest::newRow("ship name, longer refused") << "ShipNameEdit" << "$x" << "가가가가가가가가가Z";
+        QTest::newRow("ship name, shortened") << "ShipNameEdit" << "<" << "가가가가가가가가가";
+        QTest::newRow("name part 1, 20 bytes") << "PlayerFirstNameEdit" << ">나" << "나가가가가가가가가가";
+        QTest::newRow("force name, 20 bytes") << "ForceNameEdit" << ">나" << "나가가가가가가가가가";
+    }
+
+    void fullWidthNamesKeepTheirLastCharacter()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, expected);
+        const bool ship = field == "ShipNameEdit";
+        const QString full = ship ? QStringLiteral("가가가가가가가가가Z") : QStringLiteral("가가가가가가가가가가");
+        const std::size_t width = ship ? Layout::Ship::NameWidth : Layout::NamePartWidth;
+        QCOMPARE(Cp949::Encode(full).size(), qsizetype(width));
+        TSaveFixture save = Hero();
+        std::size_t offset = Layout::ShipTableOffset + Layout::Ship::Name;
+        if (ship) {
+            save.SetShip(0, TSaveFixture::NewShip(QStringLiteral("x"), 3));
+        } else {
+            offset = field == "ForceNameEdit" ? Layout::ForceNameOffset : Layout::NamePartOffsets[0];
+        }
+        const QByteArray bytes = Cp949::Encode(full);
+        for (std::size_t b = 0; b < width; ++b)
+            save.SetByte(offset + b, std::uint8_t(bytes[qsizetype(b)]));
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        if (ship) {
+            QTabBar* bar = f.PageControl1->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.PageControl1->indexOf(f.TabSheet4)).center());
+        }
+        auto* edit = f.findChild<TByteEdit*>(field);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), full);
+        TFormRunner::Click(edit);
+        QTest::keyClick(edit, Qt::Key_Home);
+        for (const QChar c : keys) {
+            if (c == '>') {
+                QTest::keyClick(edit, Qt::Key_Delete);
+            } else if (c == '$') {
+                QTest::keyClick(edit, Qt::Key_End);
+            } else if (c == '<') {
+                QTest::keyClick(edit, Qt::Key_End);
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            } else {
+                TFormRunner::Type(edit, QString(c));
+            }
+        }
+        QCOMPARE(edit->text(), expected);
+        TFormRunner::Click(ship ? static_cast<QWidget*>(f.ShipGrid) : f.GoldSpinEdit);
+        TFormRunner::Click(ship ? static_cast<QWidget*>(f.ShipGrid) : f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(Field(runner.FileBytes(), offset, width), Padded(expected, width));
+    }
 
     void ListWithoutRecordsNamesNoRecord()
     {

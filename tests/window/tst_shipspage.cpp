@@ -386,7 +386,10 @@ private slots:
         QTest::newRow("stand-in deleted") << example << "\x01\x02\x7F" << QByteArray("AAB") << true;
         QTest::newRow("bad byte at the start") << QByteArray("\xC9" "AB") << "E" << QByteArray("\xC9" "ABE") << true;
         QTest::newRow("bad byte at the end") << QByteArray("AB\xC7" "A") << "\bE" << QByteArray("AB\xC7" "E") << true;
-        QTest::newRow("lone lead byte at the end") << QByteArray("A\xB0") << "E" << QByteArray("A\xB0" "E") << true;
+        // A space after the lone lead byte (a letter would join it, and is refused).
+        QTest::newRow("lone lead byte at the end") << QByteArray("A\xB0") << " E" << QByteArray("A\xB0" " E") << true;
+        QTest::newRow("a letter after a lone lead byte: refused") << QByteArray("A\xB0") << "E가" << QByteArray("A\xB0")
+                                                                  << false;
         QTest::newRow("lone lead byte kept by an edit before it")
             << QByteArray("A\xB0") << "\x01Z" << QByteArray("ZA\xB0") << true;
         // 17 bytes with the stand-in: one more byte fits the 18 of the edit.
