@@ -275,6 +275,18 @@ void TDataCtrl::StoreShip()
     copy.SetAftSail(sails.Aft);
     if (PutShip(index, copy))
         f.ShipGrid->SetCell(1, f.ShipGrid->Row(), StoredText::Decode(copy.Name()));
+    // A type, gun or sail typed that names nothing was not taken: the box
+    // shows the stored name again, so the player sees that.
+    const auto showTaken = [](QComboBox* box, int named, int storedValue, const QByteArray& storedName) {
+        if (box->isEnabled() && named != storedValue && box->currentText() != Cp949::Decode(storedName))
+            ShowText(box, storedName);
+    };
+    showTaken(f.ShipTypeEdit, TypeNamedBy(f.ShipTypeEdit), copy.Type(), ShipTypeName(copy.Type()));
+    showTaken(f.GunTypeEdit, GunNamedBy(f.GunTypeEdit), copy.Gun(), GunName(copy.Gun()));
+    showTaken(f.SailBox1, SailNamedBy(f.SailBox1), copy.ForeSail(), SailNameOfCode(copy.ForeSail()));
+    showTaken(f.SailBox2, SailNamedBy(f.SailBox2), copy.MainSail(), SailNameOfCode(copy.MainSail()));
+    showTaken(f.SailBox3, AftSailNamedBy(f.SailBox3, stored.AftSail()), copy.AftSail(),
+              SailNameOfCode(copy.AftSail()));
 }
 
 void TDataCtrl::SetHoldRoom(int placeholder, bool checked)

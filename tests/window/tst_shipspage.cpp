@@ -485,6 +485,25 @@ private slots:
         // The ship stays in the list whatever was typed.
         QCOMPARE(f.ShipGrid->Cell(0, 1), QStringLiteral("0"));
         QVERIFY(!stored.IsEmpty());
+        // Left, the boxes show what was stored: a text that named nothing
+        // gives way to the stored name, so the player sees it was not taken.
+        QCOMPARE(f.ShipTypeEdit->currentText(), Cp949::Decode(TDataCtrl::ShipTypeName(type)));
+        QCOMPARE(f.GunTypeEdit->currentText(), Cp949::Decode(TDataCtrl::GunName(gun)));
+    }
+
+    // A sail typed that names no sail is not taken, and the box says so.
+    void SailThatNamesNothingShowsTheStoredOne()
+    {
+        ShipRecord ship = MakeShip(QStringLiteral("배"));
+        ship.SetForeSail(1);
+        TFormRunner runner(OneShip(ship));
+        QVERIFY(Start(runner));
+        TForm1& f = runner.Form();
+        const QString stored = f.SailBox1->currentText();
+        TFormRunner::TypeInto(f.SailBox1, QStringLiteral("없는돛"));
+        Leave(f);
+        QCOMPARE(runner.Data().Ship(0).ForeSail(), 1);
+        QCOMPARE(f.SailBox1->currentText(), stored);
     }
 
     void GunPickedFromTheListIsStored()
