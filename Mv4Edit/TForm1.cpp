@@ -13,8 +13,13 @@
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QFrame>
 #include <QGroupBox>
@@ -54,7 +59,7 @@ constexpr int StatusBarHeight = 25;
 class TInputWatcher : public QObject
 {
 public:
-    TInputWatcher(QObject* parent, std::function<void(const QEvent*)> onInput)
+    TInputWatcher(QObject* parent, std::function<void(const QObject*, const QEvent*)> onInput)
         : QObject(parent), FOnInput(std::move(onInput))
     {
     }
@@ -72,7 +77,7 @@ protected:
         case QEvent::Wheel:
         case QEvent::FocusIn:
         case QEvent::Close:
-            FOnInput(event);
+            FOnInput(watched, event);
             break;
         default:
             break;
@@ -81,29 +86,65 @@ protected:
     }
 
 private:
-    std::function<void(const QEvent*)> FOnInput;
+    std::function<void(const QObject*, const QEvent*)> FOnInput;
 };
-// An input that may change a value: a press of a key or a button, typing,
-// the wheel. Not a release, a modifier key alone, or the focus moving.
-bool IsPlayersEdit(const QEvent* event)
+// The spin box or combo box a widget belongs to (its own text line, or the
+// list a combo box pops up); null for any other widget.
+const QWidget* ValueBox(const QObject* watched)
 {
+    for (const QObject* o = watched; o; o = o->parent()) {
+        if (qobject_cast<const QAbstractSpinBox*>(o) || qobject_cast<const QComboBox*>(o))
+            return static_cast<const QWidget*>(o);
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow()
+            && !o->inherits("QComboBoxPrivateContainer"))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// An input that changes a field's value: typing into a field (a character,
+// Backspace, Delete, a paste or a cut, an input method's commit), stepping a
+// spin box by key, arrow or wheel, picking from a combo box's list, a click
+// on a check box. Not a click on a row, a tab or a button, the focus moving,
+// a modifier key alone: those change no field.
+bool IsPlayersEdit(const QObject* watched, const QEvent* event)
+{
+    const QWidget* box = ValueBox(watched);
     switch (event->type()) {
-    case QEvent::KeyPress:
-        switch (static_cast<const QKeyEvent*>(event)->key()) {
-        case Qt::Key_Control:
-        case Qt::Key_Shift:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-        case Qt::Key_AltGr:
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (!qobject_cast<const QLineEdit*>(watched) && !box)
             return false;
-        default:
+        switch (key->key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Delete:
             return true;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return box != nullptr;
+        default:
+            break;
         }
+        if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))
+            return true;
+        const QString text = key->text();
+        return !text.isEmpty() && text.front().isPrint()
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    }
+    case QEvent::InputMethod:
+        return !static_cast<const QInputMethodEvent*>(event)->commitString().isEmpty();
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-    case QEvent::InputMethod:
+        // The arrows of a spin box are the box's own (its text is a line
+        // edit of its own); a combo box's list is a window of the box's.
+        if (qobject_cast<const QCheckBox*>(watched) || qobject_cast<const QAbstractSpinBox*>(watched))
+            return true;
+        return box && qobject_cast<const QComboBox*>(box) && watched != box
+            && !qobject_cast<const QLineEdit*>(watched);
     case QEvent::Wheel:
-        return true;
+        return box != nullptr;
     default:
         return false;
     }
@@ -143,8 +184,8 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     // Every change of the image comes from an input of the player (or from a
     // load or a save, which refresh at once): after each input, once its
     // handlers are done, the status bar is brought up to date.
-    FInputWatcher = new TInputWatcher(this, [this](const QEvent* event) {
-        if (IsPlayersEdit(event))
+    FInputWatcher = new TInputWatcher(this, [this](const QObject* watched, const QEvent* event) {
+        if (IsPlayersEdit(watched, event))
             FHistoryMoved = false;
         SchedulePendingRefresh();
     });
@@ -536,9 +577,10 @@ void TForm1::SchedulePendingRefresh()
     FPendingQueued = true;
     QTimer::singleShot(0, this, [this] {
         FPendingQueued = false;
-        // What the input's handlers changed is one step.
-        if (FDataCtrl)
-            FDataCtrl->CommitStep();
+        // What the input's handlers changed is one step; the image is the
+        // player's own from then on.
+        if (FDataCtrl && FDataCtrl->CommitStep())
+            FHistoryMoved = false;
         RefreshPending();
     });
 }

@@ -167,9 +167,16 @@ TPlace PlaceOf(TForm1& f, std::size_t offset)
 void TForm1::InstallHistoryKeys()
 {
     qApp->installEventFilter(new THistoryKeys(this));
-    // Each commit on leaving a container is a step of its own.
+    // Each commit on leaving a container is a step of its own. After an
+    // undo or a redo, until the player changes a field, the image stays the
+    // step's: what leaving writes then (a value held within its field's
+    // range when shown) is taken back.
     FExits->AfterEachExit([this] {
-        if (FDataCtrl && !FHistoryMoved)
+        if (!FDataCtrl)
+            return;
+        if (FHistoryMoved)
+            FDataCtrl->DropUncommitted();
+        else
             FDataCtrl->CommitStep();
     });
 }

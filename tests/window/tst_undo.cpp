@@ -420,6 +420,100 @@ private slots:
         QVERIFY(!data.History().CanRedo());
     }
 
+    // After an undo or a redo the image stays exactly the step's until the
+    // player changes a field: leaving a panel that shows a value held within
+    // its field's range (체력 255 shown as 250, a commerce level of -5 shown
+    // as 0, gold beyond the field) writes nothing, whether the player clicks
+    // a row, presses Tab or turns the page.
+    void heldValuesWriteNothingAfterAnUndo_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("move");
+        for (const char* page : {"persons", "cities", "protagonist"}) {
+            for (const char* move : {"row", "tab", "page"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(page, move))) << page << move;
+        }
+    }
+
+    void heldValuesWriteNothingAfterAnUndo()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, move);
+        TSaveFixture save = Save();
+        save.SetPerson(12, TSaveFixture::NewPerson(0, {255, 60, 70, 80, 90, 100}, 110));
+        save.SetCity(0, TSaveFixture::NewCity({{2, 60}, {3, 30}, {Layout::NoForce, 0}}, -5, 2000));
+        save.SetGold(1, 2000000000);
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TDataCtrl& data = runner.Data();
+        TStringGrid* grid = f.PersonsGrid;
+        if (page == "persons") {
+            TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 12));
+            TFormRunner::TypeInto(f.PersonsDexSpinEdit, "61");
+            TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 13));
+        } else if (page == "cities") {
+            ShowPage(f, f.TabSheet2);
+            grid = f.CityGrid;
+            TFormRunner::ClickRow(f.CityGrid, TFormRunner::RowOf(f.CityGrid, 0));
+            TFormRunner::TypeInto(f.CityTradeValueSpinEdit, "2001");
+            TFormRunner::Click(f.CityGrid);
+        } else {
+            TFormRunner::TypeInto(f.GoldSpinEdit, "42");
+            TFormRunner::Click(f.PersonsGrid);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(data.History().Count(), std::size_t(1));
+        Undo(f);
+        QVERIFY(data.FImage == data.FSaved);
+
+        if (move == "row") {
+            TFormRunner::ClickRow(grid, grid->RowCount() > 2 ? 2 : 1);
+            TFormRunner::ClickRow(grid, 1);
+        } else if (move == "tab") {
+            QTest::keyClick(Focus(f), Qt::Key_Tab);
+            QTest::keyClick(Focus(f), Qt::Key_Tab);
+        } else {
+            ShowPage(f, page == "cities" ? f.TabSheet3 : f.TabSheet2);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(data.FImage == data.FSaved);
+        QVERIFY(!data.FModified);
+        QCOMPARE(Status(f), QStringLiteral("변경 0건"));
+        QCOMPARE(data.History().Count(), std::size_t(1));
+        QVERIFY(data.History().CanRedo());
+        Redo(f);
+        QVERIFY(data.FModified);
+        QCOMPARE(data.History().Position(), std::size_t(1));
+    }
+
+    // Two steps undone and redone, with clicks between: nothing is lost.
+    void undoAndRedoWithClicksBetweenLoseNothing()
+    {
+        TSaveFixture save = Save();
+        save.SetPerson(12, TSaveFixture::NewPerson(0, {255, 60, 70, 80, 90, 100}, 110));
+        TFormRunner runner(save);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TDataCtrl& data = runner.Data();
+        Act(f, Gold);
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 12));
+        TFormRunner::TypeInto(f.PersonsDexSpinEdit, "61");
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 13));
+        const Image latest = data.FImage;
+        QCOMPARE(data.History().Count(), std::size_t(2));
+        Undo(f);
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 14));
+        Undo(f);
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 12));
+        Redo(f);
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, 13));
+        Redo(f);
+        QVERIFY(data.FImage == latest);
+        QCOMPARE(data.History().Count(), std::size_t(2));
+        QVERIFY(!data.History().CanRedo());
+    }
+
     void aNewLoadStartsAnEmptyHistory()
     {
         TFormRunner runner(Save());
