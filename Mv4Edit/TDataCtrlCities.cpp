@@ -176,6 +176,12 @@ void TDataCtrl::StoreCity()
     const auto fields = ShareFields(f);
     for (int slot = 0; slot < Layout::City::SlotCount; ++slot)
         FCityWork.SetSlotShare(slot, static_cast<int>(FieldValue(fields[slot])));
+    // Stored: what was typed is no longer the fields' own to undo.
+    for (TSpinEdit* field : {f.CityArmsLevelSpinEdit, f.CityArmsValueSpinEdit, f.CityTradeLevelSpinEdit,
+                             f.CityTradeValueSpinEdit})
+        field->EndTyping();
+    for (TSpinEdit* field : fields)
+        field->EndTyping();
     if (FCityWork == City(index))
         return;
     for (int slot = 0; slot < Layout::City::SlotCount; ++slot)

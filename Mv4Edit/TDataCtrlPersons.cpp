@@ -195,6 +195,7 @@ void TDataCtrl::StorePerson()
         // leaving the field; taken as a byte first, 300 would become 44.
         const qint64 value = fields[i]->Clamped(fields[i]->Value());
         record.SetByte(FieldBytes[i], static_cast<std::uint8_t>(std::min<qint64>(value, AttributeLimit)));
+        fields[i]->EndTyping();
     }
     // A stored value above the limit shows as 250 and so comes back as 250:
     // leaving the fields then rewrites it.

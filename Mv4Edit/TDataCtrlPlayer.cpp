@@ -68,6 +68,10 @@ void TDataCtrl::StorePlayer()
     // Put in range here, not only by the field when the focus leaves it: a
     // store may come while a typed value is still out of range.
     const qint64 gold = f.GoldSpinEdit->Clamped(f.GoldSpinEdit->Value());
+    // Stored: what was typed is no longer the fields' own to undo.
+    f.GoldSpinEdit->EndTyping();
+    for (TByteEdit* edit : {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit, f.ForceNameEdit})
+        edit->EndTyping();
     if (gold != Gold()) {
         Bytes::SetI32(FGold, static_cast<std::int32_t>(gold));
         FModified = true;

@@ -262,6 +262,7 @@ void TDataCtrl::StoreShip()
     const ShipRecord stored = Ship(index);
     ShipRecord copy = stored;
     ShipRules::StoreName(copy, TypedName(f.ShipNameEdit, stored.Name()));
+    f.ShipNameEdit->EndTyping();
     copy.SetType(ShipRules::TypeToStore(TypeNamedBy(f.ShipTypeEdit), stored.Type()));
     copy.SetGun(ShipRules::GunToStore(GunNamedBy(f.GunTypeEdit), stored.Gun()));
     // Rebuilt from the nine boxes, which also clears the bits of byte 25

@@ -97,3 +97,14 @@ void TByteEdit::SetText(const QString& text)
     FValidator->SetShown(text);
     setText(text);
 }
+
+void TByteEdit::EndTyping()
+{
+    if (!isUndoAvailable() && !isRedoAvailable())
+        return;
+    // The same text again clears the history and signals nothing; as the
+    // program's own, it stays acceptable.
+    const int cursor = cursorPosition();
+    SetText(text());
+    setCursorPosition(cursor);
+}

@@ -20,6 +20,9 @@ public:
 
     // Shows text as the program's own: never refused.
     void SetText(const QString& text);
+    // The text was stored: the typing that led to it is no longer the
+    // field's own to undo.
+    void EndTyping();
 
 private:
     class TValidator;

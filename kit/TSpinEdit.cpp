@@ -75,6 +75,17 @@ qint64 TSpinEdit::Value() const
 
 void TSpinEdit::SetValue(qint64 value) { ShowText(QString::number(Clamped(value))); }
 
+void TSpinEdit::EndTyping()
+{
+    QLineEdit* line = lineEdit();
+    if (!line->isUndoAvailable() && !line->isRedoAvailable())
+        return;
+    // The same text again clears the history and signals nothing.
+    const int cursor = line->cursorPosition();
+    line->setText(line->text());
+    line->setCursorPosition(cursor);
+}
+
 qint64 TSpinEdit::Clamped(qint64 value) const { return qBound(FMin, value, FMax); }
 
 QString TSpinEdit::Text() const { return lineEdit()->text(); }

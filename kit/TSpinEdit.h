@@ -29,6 +29,9 @@ public:
     qint64 Value() const;
     // Shows value, first put at the nearer bound when it lies outside.
     void SetValue(qint64 value);
+    // The value was stored: the typing that led to it is no longer the
+    // field's own to undo (Ctrl+Z then takes the window's step).
+    void EndTyping();
     qint64 Clamped(qint64 value) const;
 
     QString Text() const;

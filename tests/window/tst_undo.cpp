@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -512,6 +513,38 @@ private slots:
         QVERIFY(data.FImage == latest);
         QCOMPARE(data.History().Count(), std::size_t(2));
         QVERIFY(!data.History().CanRedo());
+    }
+
+    // 등용 or 해고 with an attribute typed: one step of the player's, and one
+    // Ctrl+Z takes it all back; the field keeps no typing of its own to undo.
+    void employingWithAnAttributeTypedIsOneStep_data()
+    {
+        QTest::addColumn<int>("person");
+        QTest::newRow("등용") << 13;
+        QTest::newRow("해고") << 14;
+    }
+
+    void employingWithAnAttributeTypedIsOneStep()
+    {
+        QFETCH(int, person);
+        TFormRunner runner(Save());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TDataCtrl& data = runner.Data();
+        const Image loaded = data.FImage;
+        TScriptedAnswerer answers({TMessageService::Ok});
+        TFormRunner::ClickRow(f.PersonsGrid, TFormRunner::RowOf(f.PersonsGrid, person));
+        TFormRunner::TypeInto(f.PersonsConSpinEdit, "77");
+        TFormRunner::Click(f.EmployBtn);
+        QCoreApplication::processEvents();
+        QCOMPARE(data.Person(person).Constitution(), 77);
+        QCOMPARE(data.History().Count(), std::size_t(1));
+        QVERIFY(!f.PersonsConSpinEdit->findChild<QLineEdit*>()->isUndoAvailable());
+        Undo(f);
+        QVERIFY(data.FImage == loaded);
+        QCOMPARE(data.History().Position(), std::size_t(0));
+        Redo(f);
+        QCOMPARE(data.Person(person).Constitution(), 77);
     }
 
     void aNewLoadStartsAnEmptyHistory()
