@@ -23,7 +23,7 @@ bool TDataCtrl::LoadFile(const QString& path)
     if (FModified
         && TMessageService::Show(DiscardQuestion, TMessageService::Type::Information,
                                  TMessageService::Yes | TMessageService::Cancel,
-                                 PendingChanges().join(QLatin1Char('\n')))
+                                 PendingDetail())
             != TMessageService::Yes)
         return false;
 

@@ -160,6 +160,14 @@ public:
     // from the file as loaded or last saved ("인물 12 (이름) 체력: 50 → 200"),
     // and one per run of changed bytes that no field names, by offset.
     QStringList PendingChanges() const;
+    // What showing the pages wrote without the player (the share of a city's
+    // empty slot, zeroed): a save writes it too, but it is no change of the
+    // player's and is not counted with them.
+    QStringList ShowingWrites() const;
+    static const QString ShowingWritesHeading;
+    // The details of a question about unsaved changes: the pending list,
+    // then the showing's writes under their own heading.
+    QString PendingDetail() const;
     // The same list between any two images of this save.
     QStringList ChangesBetween(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) const;
     // The first lines of changes, for a tooltip.

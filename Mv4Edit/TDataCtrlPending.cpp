@@ -14,9 +14,33 @@ constexpr int TooltipLines = 30;
 
 }  // namespace
 
+const QString TDataCtrl::ShowingWritesHeading = QStringLiteral("보기만 해도 바뀌는 값");
+
+namespace {
+
+}  // namespace
+
 QStringList TDataCtrl::PendingChanges() const
 {
     return ChangesBetween(FSaved, FImage);
+}
+
+QStringList TDataCtrl::ShowingWrites() const
+{
+    if (!FOnDisk.Known() || FOnDisk.Bytes().size() != FSaved.size())
+        return QStringList();
+    return ChangesBetween(FOnDisk.Bytes(), FSaved);
+}
+
+QString TDataCtrl::PendingDetail() const
+{
+    QString detail = PendingChanges().join(QLatin1Char('\n'));
+    const QStringList shown = ShowingWrites();
+    if (!shown.isEmpty()) {
+        detail += QStringLiteral("\n\n%1 (%2건):\n").arg(ShowingWritesHeading).arg(shown.size());
+        detail += shown.join(QLatin1Char('\n'));
+    }
+    return detail;
 }
 
 QStringList TDataCtrl::ChangesBetween(const std::vector<std::uint8_t>& from,

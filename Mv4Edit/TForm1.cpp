@@ -501,7 +501,7 @@ void TForm1::FormCloseQuery(bool& canClose)
         return;
     switch (TMessageService::Show(QString::fromUtf8(CloseQuestion), TMessageService::Type::Information,
                                   TMessageService::Yes | TMessageService::No | TMessageService::Cancel,
-                                  FDataCtrl->PendingChanges().join(QLatin1Char('\n')))) {
+                                  FDataCtrl->PendingDetail())) {
     case TMessageService::Yes:
         // A failed save (already reported) keeps the window and the changes.
         canClose = SaveAndShow();
@@ -614,6 +614,12 @@ void TForm1::RefreshPending()
     else
         PendingLabel->clear();
     QString tooltip = TDataCtrl::PendingTooltip(changes);
+    // What showing wrote, counted apart: a save writes it, the player did not.
+    if (const qsizetype shown = data.FModified ? data.ShowingWrites().size() : 0) {
+        if (!tooltip.isEmpty())
+            tooltip += QStringLiteral("\n\n");
+        tooltip += QStringLiteral("%1: %2건").arg(TDataCtrl::ShowingWritesHeading).arg(shown);
+    }
     // And the step Ctrl+Z would take back.
     if (const TEditHistory::Step* step = history.NextUndo()) {
         if (!tooltip.isEmpty())

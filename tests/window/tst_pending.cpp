@@ -258,9 +258,15 @@ private slots:
         runner.AnswerOpenDialog(runner.Path());
         TFormRunner::Click(f.FileNameBtn);
         QCOMPARE(answers.Texts(), (QStringList{CloseQuestion, DiscardQuestion}));
-        QCOMPARE(answers.Messages()[0].Detail, pending.join('\n'));
-        QCOMPARE(answers.Messages()[1].Detail, pending.join('\n'));
+        // Showing the first city zeroed the share of its empty slot: a save
+        // writes that too, listed apart, as nothing the player changed.
+        const QString detail = pending.join('\n')
+            + QStringLiteral("\n\n보기만 해도 바뀌는 값 (1건):\n도시 0 (런던) 점유율2: 30 → 0");
+        QCOMPARE(answers.Messages()[0].Detail, detail);
+        QCOMPARE(answers.Messages()[1].Detail, detail);
         QCOMPARE(Status(f), QStringLiteral("변경 1건"));
+        QVERIFY2(f.StatusBar1->toolTip().contains(QStringLiteral("보기만 해도 바뀌는 값: 1건")),
+                 qPrintable(f.StatusBar1->toolTip()));
     }
 
     void theRealBoxOffersTheListAsItsDetails()
