@@ -9,7 +9,8 @@ namespace SaveImage {
 
 bool ProbeLooksValid(const std::uint8_t* head, std::size_t headLength, std::uint64_t fileSize)
 {
-    if (head == nullptr || headLength < Layout::HeaderProbeLength || fileSize < Layout::MinFileSize)
+    if (head == nullptr || headLength < Layout::HeaderProbeLength || fileSize < Layout::MinFileSize
+        || fileSize > Layout::MaxFileSize)
         return false;
     if (std::memcmp(head + Layout::MagicOffset, Layout::Magic, Layout::MagicLength) != 0)
         return false;

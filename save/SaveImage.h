@@ -10,7 +10,7 @@ namespace SaveImage {
 // The first bytes of a file (at least Layout::HeaderProbeLength of them, or
 // the whole file when it is shorter) and the file's real size: true when the
 // magic is there, the size field equals the real size, and the size can hold
-// every table of the layout.
+// every table of the layout and is no more than Layout::MaxFileSize.
 bool ProbeLooksValid(const std::uint8_t* head, std::size_t headLength, std::uint64_t fileSize);
 
 // A whole candidate image: everything the probe checks, plus a protagonist

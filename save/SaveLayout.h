@@ -162,6 +162,9 @@ inline constexpr int RoomAbsent = 24;     // the position does not exist on this
 // Whatever follows is carried through.
 inline constexpr std::size_t LayoutEnd = ShipTableOffset + ShipCount * ShipRecordSize;
 inline constexpr std::size_t MinFileSize = LayoutEnd;
+// A save is 30,742 bytes and may carry more after its tables, but nothing
+// near this: a larger file is refused before it is read.
+inline constexpr std::size_t MaxFileSize = 16u * 1024 * 1024;
 
 static_assert(LayoutEnd == 30742, "the ship table ends on byte 30741");
 static_assert(ItemTableOffset + ItemCount * ItemEntrySize <= PersonTableOffset);

@@ -3,6 +3,7 @@
 // holds open. Needs nothing of POSIX, so it runs in the Windows build too.
 
 #include "Mv4Edit/TDataCtrl.h"
+#include "save/SaveLayout.h"
 #include "save/Bytes.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
@@ -131,6 +132,10 @@ void TestSaveFiles::badFilesAreRefused_data()
     QTest::newRow("cut short") << "file" << save.left(save.size() / 2) << NotASave;
     QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave;
     QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave;
+    // Far too big to be a save, though its size field matches: refused
+    // before it is read.
+    QTest::newRow("16 MiB and one byte")
+        << "file" << TSaveFixture().Resize(Layout::MaxFileSize + 1).Bytes() << NotASave;
 }
 
 // In a Korean folder, a file that is no save is refused with its message
