@@ -43,6 +43,16 @@ bool Taken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// Why no copy can be made under a name that something other than a file
+// holds: a folder, or a link to nothing.
+QString BlockedCause(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() && !info.exists())
+        return QStringLiteral("그 이름으로 가리키는 곳이 없는 링크가 있습니다.");
+    return FileError::Cause(path, EISDIR);
+}
+
 QString CauseOf(const QString& path, const QString& error)
 {
     return CauseLine.arg(error, QDir::toNativeSeparators(path));
@@ -84,7 +94,8 @@ TSaveError TSaveBackup::Write()
     // name is there yet, and to ".bak".
     if (!FDue)
         return TSaveError();
-    const bool originalDue = !Taken(OriginalPathFor(FSavePath));
+    const QString originalPath = OriginalPathFor(FSavePath);
+    const bool originalDue = !Taken(originalPath);
     // A file that is gone has nothing to keep, and the save makes it anew;
     // what is no file (a folder in its place) is left for the save to report.
     if (!QFileInfo(FSavePath).isFile())
@@ -97,6 +108,8 @@ TSaveError TSaveBackup::Write()
     } else {
         if (originalDue)
             WriteOriginal(causes);
+        else if (!QFileInfo(originalPath).isFile())
+            causes.append(CauseOf(originalPath, BlockedCause(originalPath)));
         WriteBackup(causes);
     }
     if (causes.isEmpty())

@@ -2,7 +2,8 @@
 // The copies a save leaves beside itself before it replaces the file:
 // - "<file name>.orig", the file as it was before the program first replaced
 //   it: made by the first save of a load that finds no copy of that name,
-//   and never replaced or removed by the program afterwards;
+//   and never replaced or removed by the program afterwards (a folder or a
+//   link to nothing under that name is reported as a copy not made);
 // - "<file name>.bak", the file before the first save of the latest load:
 //   made by that save (an older backup of that name is replaced); later saves
 //   of the same load leave it alone.

@@ -156,10 +156,11 @@ private slots:
     // that fails.
     void theOriginalIsKeptForGood_data()
     {
-        QTest::addColumn<QString>("before");  // what is there under ".orig" first: "", "file" or "folder"
+        QTest::addColumn<QString>("before");  // what is there under ".orig" first: "", "file", "folder" or "link"
         QTest::newRow("nothing before") << "";
         QTest::newRow("a copy from before") << "file";
         QTest::newRow("a folder of that name") << "folder";
+        QTest::newRow("a link to nothing of that name") << "link";
     }
 
     void theOriginalIsKeptForGood()
@@ -171,19 +172,37 @@ private slots:
             QVERIFY(WriteFileBytes(original, "the player's own"));
         if (before == "folder")
             QVERIFY(QDir().mkdir(original));
+        if (before == "link")
+            QVERIFY(QFile::link("nowhere", original));
+        // No copy can be made where a folder or a link to nothing is: the
+        // first save of each load says so, and the player saves without it.
+        const bool blocked = before == "folder" || before == "link";
         const QByteArray expected = before == "file" ? QByteArray("the player's own") : FOriginal;
         TScriptedAnswerer answers;
         for (int load = 0; load < 3; ++load) {
             TDataCtrl data;
             QVERIFY(data.LoadFile(FPath));
             Edit(data, 2000 + load);
+            if (blocked)
+                answers.Answer(TMessageService::Yes);
             QVERIFY(data.SaveFile());
             Edit(data, 3000 + load);
             QVERIFY(data.SaveFile());
             QCOMPARE(QFileInfo(original).isDir(), before == "folder");
-            if (before != "folder")
+            QCOMPARE(QFileInfo(original).isSymLink(), before == "link");
+            if (!blocked)
                 QCOMPARE(ReadFileBytes(original), expected);
         }
+        QCOMPARE(answers.Messages().size(), blocked ? 3 : 0);
+        for (const auto& message : answers.Messages()) {
+            const QStringList lines = message.Text.split('\n');
+            QCOMPARE(lines.value(0), CannotBackUp);
+            const QString cause = before == "folder" ? QStringLiteral("그 이름으로 폴더가 있습니다.")
+                                                     : QStringLiteral("그 이름으로 가리키는 곳이 없는 링크가 있습니다.");
+            QVERIFY2(lines.value(1).startsWith(QStringLiteral("원인: ") + cause), qPrintable(lines.value(1)));
+            QVERIFY2(lines.value(1).endsWith(".orig)"), qPrintable(lines.value(1)));
+        }
+        answers.Clear();
         // A save that fails (the file has become a folder) leaves it too.
         TDataCtrl data;
         QVERIFY(data.LoadFile(FPath));
@@ -192,7 +211,7 @@ private slots:
         QVERIFY(QDir().mkdir(FPath));
         answers.Answer(TMessageService::Yes);  // to save over what is there now
         QVERIFY(!data.SaveFile());
-        if (before != "folder")
+        if (!blocked)
             QCOMPARE(ReadFileBytes(original), expected);
         QCOMPARE(answers.Texts(), (QStringList{Gone, "저장할 화일을 여는데 실패했습니다."}));
     }
