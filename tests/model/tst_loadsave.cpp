@@ -199,10 +199,12 @@ void TestLoadSave::largeFilesAreJudgedByTheirHeader_data()
 {
     QTest::addColumn<bool>("saveHeader");
     QTest::addColumn<QString>("message");
-    // A file that is no save is rejected by its first bytes: were it taken
-    // into memory, the limit would turn the message into the memory one.
+    // A file that is no save is rejected by its first bytes, and one whose
+    // header says it is a save far bigger than any (3 GiB) by its size: were
+    // either taken into memory, the limit would turn the message into the
+    // memory one.
     QTest::newRow("no save: never taken into memory") << false << NotASave;
-    QTest::newRow("a save too large for memory") << true << OutOfMemory;
+    QTest::newRow("a save's header, far too large: never taken into memory") << true << NotASave;
 }
 
 void TestLoadSave::largeFilesAreJudgedByTheirHeader()
