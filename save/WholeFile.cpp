@@ -12,6 +12,7 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
@@ -117,6 +118,21 @@ bool HoldsAfterRename(const QString& path, const char* data, std::size_t size)
 }
 #endif
 
+#ifdef Q_OS_UNIX
+// The new file takes the place of the old one with its owner, group and mode
+// where the system lets it (only the owner's own user, or root, may): a save
+// written by an editor started with more rights stays its owner's to write.
+void KeepOwnerAndMode(const QString& path, int fd)
+{
+    struct stat old = {};
+    if (fd < 0 || ::stat(QFile::encodeName(path).constData(), &old) != 0)
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    (void)::fchmod(fd, old.st_mode & 07777);
+}
+#endif
+
 }  // namespace
 
 WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::size_t size, QString& error)
@@ -137,6 +153,9 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         file.cancelWriting();
         return Result::WriteFailed;
     }
+#ifdef Q_OS_UNIX
+    KeepOwnerAndMode(path, file.handle());
+#endif
 #if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
     if (!ReachedTheDisk(path, file.handle(), data, size, error)) {
         file.cancelWriting();

@@ -3,7 +3,9 @@
 // target, are forced to the disk and read back, and only then is the new file
 // renamed over the target: whatever fails on the way, the target keeps its
 // old bytes, and a target that is a symbolic link stays one (the file it
-// points to gets the new bytes).
+// points to gets the new bytes). The new file gets the old one's owner, group
+// and mode where the system allows; a hard link to the target is left with the
+// old bytes (the name gets a file of its own).
 
 #include <QString>
 

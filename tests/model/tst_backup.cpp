@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
@@ -406,6 +407,27 @@ private slots:
         QCOMPARE(lines.mid(6, 2).join('\n'), Gone);
         QCOMPARE(ReadFileBytes(FBackup), onDisk);
         QCOMPARE(ReadFileBytes(FPath), Image(data));
+    }
+
+    // A save written by an editor with more rights (root) comes back owned
+    // by its owner, with its mode, so its owner can still write it.
+    void aSaveKeepsItsOwnerAndMode()
+    {
+        const QByteArray name = QFile::encodeName(FPath);
+        if (::chown(name.constData(), 65534, 65534) != 0)
+            QSKIP("changing a file's owner needs root");
+        QVERIFY(::chmod(name.constData(), 0640) == 0);
+        TDataCtrl data;
+        TScriptedAnswerer answers;
+        QVERIFY(data.LoadFile(FPath));
+        Edit(data, 2000);
+        QVERIFY(data.SaveFile());
+        QCOMPARE(ReadFileBytes(FPath), Image(data));
+        struct stat now = {};
+        QVERIFY(::stat(name.constData(), &now) == 0);
+        QCOMPARE(int(now.st_uid), 65534);
+        QCOMPARE(int(now.st_gid), 65534);
+        QCOMPARE(int(now.st_mode & 07777), 0640);
     }
 
     void theBackupGoesBesideTheNameLoaded()
