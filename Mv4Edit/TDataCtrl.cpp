@@ -11,6 +11,9 @@ namespace {
 
 const QString DiscardQuestion = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
 const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니까?");
+const QString InPlaceQuestion = QStringLiteral(
+    "이 폴더에는 새 화일을 만들 수 없어 화일을 직접 덮어써야 합니다. 중간에 실패하면 화일이 손상될 수 있습니다. "
+    "계속할까요?");
 
 }  // namespace
 
@@ -81,11 +84,19 @@ bool TDataCtrl::SaveFile()
     // The image replaces the file only as a whole: a failure at any step
     // leaves the old file. A copy owed that could not be written is the
     // player's question.
-    const TSaveError error = SaveFile::Save(FFileName, FImage, FBackupDue, [](const TSaveError& backup) {
+    const auto saveWithoutBackup = [](const TSaveError& backup) {
         return TMessageService::Show(backup.Message() + QLatin1Char('\n') + SaveAnyway,
                                      TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
             == TMessageService::Yes;
-    });
+    };
+    // A folder that takes no new file (a game under a system folder) leaves
+    // only a write over the file itself, which the player must allow.
+    const auto writeInPlace = [] {
+        return TMessageService::Show(InPlaceQuestion, TMessageService::Type::Information,
+                                     TMessageService::Yes | TMessageService::No)
+            == TMessageService::Yes;
+    };
+    const TSaveError error = SaveFile::Save(FFileName, FImage, FBackupDue, saveWithoutBackup, writeInPlace);
     if (error) {
         // The player who declined to save without a backup has had the word.
         if (error.GetKind() != TSaveError::Kind::BackupDeclined)

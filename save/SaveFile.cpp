@@ -5,6 +5,7 @@
 #include "save/TSaveBackup.h"
 #include "save/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,14 @@ TSaveError ReadCandidate(const QString& path, qint64 size, std::vector<std::uint
     return TSaveError();
 }
 
+// The cause of a failed write, as the backup's causes are told.
+QString CauseLine(const QString& path, const QString& cause)
+{
+    if (cause.isEmpty())
+        return QString();
+    return QStringLiteral("원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(path));
+}
+
 }  // namespace
 
 qint64 SizeOf(const QString& path)
@@ -69,7 +78,7 @@ TSaveError Load(const QString& path, std::vector<std::uint8_t>& image)
 }
 
 TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
-                const SaveWithoutBackup& saveWithoutBackup)
+                const SaveWithoutBackup& saveWithoutBackup, const WriteInPlace& writeInPlace)
 {
     if (image.empty())
         return TSaveError(Kind::SaveOpenFailed);
@@ -81,11 +90,20 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
             return TSaveError(Kind::BackupDeclined, error.Message().section(QLatin1Char('\n'), 1));
     }
     QString cause;
-    switch (WholeFile::Write(path, reinterpret_cast<const char*>(image.data()), image.size(), cause)) {
+    const char* const data = reinterpret_cast<const char*>(image.data());
+    WholeFile::Result result = WholeFile::Write(path, data, image.size(), cause);
+    // Nothing new can be made in the save's folder, but the save itself can
+    // be written: over the file in place, if the player agrees.
+    if (result == WholeFile::Result::OpenFailed && WholeFile::OnlyInPlace(path) && writeInPlace) {
+        if (!writeInPlace())
+            return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
+        result = WholeFile::WriteInPlace(path, data, image.size(), cause);
+    }
+    switch (result) {
     case WholeFile::Result::OpenFailed:
-        return TSaveError(Kind::SaveOpenFailed);
+        return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
     case WholeFile::Result::WriteFailed:
-        return TSaveError(Kind::SaveFailed);
+        return TSaveError(Kind::SaveFailed, CauseLine(path, cause));
     case WholeFile::Result::Written:
         break;
     }

@@ -28,12 +28,18 @@ TSaveError Load(const QString& path, std::vector<std::uint8_t>& image);
 // the BackupFailed error that tells why: true saves without the copy.
 using SaveWithoutBackup = std::function<bool(const TSaveError& backup)>;
 
+// Asked when the save's folder refuses new files but the save itself can be
+// written: true writes over the file in place (a failure on the way can
+// damage it).
+using WriteInPlace = std::function<bool()>;
+
 // Writes image over the file at path, first making the copies owed when
 // backupDue is set (cleared once they stay). No error when the file now
 // holds image; BackupDeclined when a copy failed and saveWithoutBackup
-// declined (nothing was saved); SaveOpenFailed or SaveFailed when the file
-// kept its bytes (an empty image is never written).
+// declined (nothing was saved); SaveOpenFailed or SaveFailed, with the
+// cause, when the file kept its bytes (an empty image is never written), or
+// when writeInPlace declined or a write in place failed.
 TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
-                const SaveWithoutBackup& saveWithoutBackup);
+                const SaveWithoutBackup& saveWithoutBackup, const WriteInPlace& writeInPlace = WriteInPlace());
 
 }  // namespace SaveFile

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -173,5 +174,49 @@ WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::s
         return Result::WriteFailed;
     }
 #endif
+    return Result::Written;
+}
+
+bool WholeFile::OnlyInPlace(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isWritable())
+        return false;
+    // A link's file lives in the folder the link points into.
+    const QFileInfo folder(QFileInfo(file.canonicalFilePath()).absolutePath());
+    return !folder.isWritable();
+}
+
+WholeFile::Result WholeFile::WriteInPlace(const QString& path, const char* data, std::size_t size, QString& error)
+{
+    QFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        error = FileError::Cause(path, errno, file.errorString());
+        return Result::OpenFailed;
+    }
+    const qint64 length = static_cast<qint64>(size);
+    errno = 0;
+    if (!file.resize(0) || file.write(data, length) != length || !file.flush()) {
+        error = FileError::Cause(path, errno, file.errorString());
+        return Result::WriteFailed;
+    }
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0) {
+        const int code = errno;
+        error = FileError::Cause(path, code, qt_error_string(code));
+        return Result::WriteFailed;
+    }
+#endif
+    errno = 0;
+    if (!file.seek(0)) {
+        error = FileError::Cause(path, errno, file.errorString());
+        return Result::WriteFailed;
+    }
+    const QByteArray back = file.readAll();
+    if (back.size() != length || std::memcmp(back.constData(), data, size) != 0) {
+        error = NotKept;
+        return Result::WriteFailed;
+    }
     return Result::Written;
 }

@@ -22,4 +22,14 @@ enum class Result {
 // error receives the system's reason when the result is not Written.
 Result Write(const QString& path, const char* data, std::size_t size, QString& error);
 
+// True when nothing new can be made beside the file at path (its folder
+// refuses new files) while the file itself may be written: only a write in
+// place can save there.
+bool OnlyInPlace(const QString& path);
+
+// Writes over the file itself: truncated, written, forced to the disk and
+// read back. A failure on the way can leave the file damaged, which is why
+// the player is asked first. WriteFailed when what was read back differs.
+Result WriteInPlace(const QString& path, const char* data, std::size_t size, QString& error);
+
 }  // namespace WholeFile

@@ -214,7 +214,9 @@ private slots:
         QVERIFY(!data.SaveFile());
         if (!blocked)
             QCOMPARE(ReadFileBytes(original), expected);
-        QCOMPARE(answers.Texts(), (QStringList{Gone, "저장할 화일을 여는데 실패했습니다."}));
+        QCOMPARE(answers.Texts().size(), 2);
+        QCOMPARE(answers.Texts()[0], Gone);
+        QVERIFY(answers.Texts()[1].startsWith(QStringLiteral("저장할 화일을 여는데 실패했습니다.\n원인: 그 이름으로 폴더가 있습니다.")));
     }
 
     // A backup that cannot be written leaves the choice to the player, who
@@ -286,9 +288,12 @@ private slots:
             QVERIFY2(line.endsWith("(" + QDir::toNativeSeparators(FPath + expected[1]) + ")"), qPrintable(line));
         }
         QCOMPARE(lines.value(2 + int(causes.size())), SaveAnyway);
-        QCOMPARE(lines.size(), 3 + int(causes.size()) + (saveFailed ? 1 : 0));
-        if (saveFailed)
-            QCOMPARE(lines.last(), QStringLiteral("8 e ") + SaveFailed);
+        // A failed save says why, on a line of its own.
+        QCOMPARE(lines.size(), 3 + int(causes.size()) + (saveFailed ? 2 : 0));
+        if (saveFailed) {
+            QCOMPARE(lines.value(lines.size() - 2), QStringLiteral("8 e ") + SaveFailed);
+            QVERIFY2(lines.last().startsWith(QStringLiteral("원인: 디스크에 빈 자리가 없습니다.")), qPrintable(lines.last()));
+        }
 
         QCOMPARE(ReadFileBytes(FPath), result == "10" ? Image(data) : FOriginal);
         QCOMPARE(Entries(FFolder), entries);
@@ -397,14 +402,15 @@ private slots:
             return r + '\n' + SaveReport(data, {TMessageService::Yes});
         });
         const QStringList lines = QString::fromUtf8(report).split('\n');
-        QCOMPARE(lines.size(), 8);
+        QCOMPARE(lines.size(), 9);
         QCOMPARE(lines[0], QStringLiteral("01"));
         QCOMPARE(lines.mid(1, 2).join('\n'), Gone);
         QCOMPARE(lines[3], SaveFailed);
-        QCOMPARE(lines[4], olderBackup ? QString::fromLatin1(QByteArray("older").toHex()) : QString());
+        QVERIFY2(lines[4].startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines[4]));
+        QCOMPARE(lines[5], olderBackup ? QString::fromLatin1(QByteArray("older").toHex()) : QString());
         // The next save is the first to replace the file: it backs it up.
-        QCOMPARE(lines[5], QStringLiteral("10"));
-        QCOMPARE(lines.mid(6, 2).join('\n'), Gone);
+        QCOMPARE(lines[6], QStringLiteral("10"));
+        QCOMPARE(lines.mid(7, 2).join('\n'), Gone);
         QCOMPARE(ReadFileBytes(FBackup), onDisk);
         QCOMPARE(ReadFileBytes(FPath), Image(data));
     }

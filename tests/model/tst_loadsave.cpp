@@ -9,6 +9,7 @@
 #include "support/TScriptedAnswerer.h"
 #include "text/Cp949.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -122,6 +123,8 @@ private slots:
     void saveFaults_data();
     void saveFaults();
     void killedSaveLeavesOldOrNewBytes();
+    void aFolderThatTakesNoNewFileAsksToWriteInPlace_data();
+    void aFolderThatTakesNoNewFileAsksToWriteInPlace();
     void demoSaveIsTheBuildersAndLoads();
 
 private:
@@ -509,7 +512,13 @@ void TestLoadSave::saveFaults()
     QVERIFY(report.Exited);
     QCOMPARE(report.Result, saved);
     QCOMPARE(report.Modified, !saved);
-    QCOMPARE(report.Messages, message.isEmpty() ? QStringList() : message.split('\n'));
+    const QStringList expected = message.isEmpty() ? QStringList() : message.split('\n');
+    QCOMPARE(report.Messages.mid(0, expected.size()), expected);
+    // A save that failed says why, on a line of its own.
+    const bool failed = message == SaveFailed || message == SaveOpenFailed;
+    QCOMPARE(report.Messages.size(), expected.size() + (failed ? 1 : 0));
+    if (failed)
+        QVERIFY2(report.Messages.last().startsWith(QStringLiteral("원인: ")), qPrintable(report.Messages.last()));
 
     if (onDisk == "nothing") {
         QVERIFY(!QFileInfo::exists(folder));
@@ -526,6 +535,80 @@ void TestLoadSave::saveFaults()
     const QStringList beside = QDir(QFileInfo(target).path())
                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QCOMPARE(beside, QStringList{"Savedat1.KRV"});
+}
+
+void TestLoadSave::aFolderThatTakesNoNewFileAsksToWriteInPlace_data()
+{
+    QTest::addColumn<bool>("inPlace");  // the answer to the question of writing in place
+    QTest::newRow("예: written over in place") << true;
+    QTest::newRow("아니오: nothing written") << false;
+}
+
+// A game under a system folder: the player (here user nobody) may write the
+// save but make no new file beside it. The backup question comes first, then
+// the question of writing over the file itself.
+void TestLoadSave::aFolderThatTakesNoNewFileAsksToWriteInPlace()
+{
+    QFETCH(bool, inPlace);
+    if (::geteuid() != 0)
+        QSKIP("a save owned by another user needs root to set up");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath("게임");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    const QString path = folder + "/Savedat1.KRV";
+    const QByteArray original = TSaveFixture().FillUnnamed(8).Bytes();
+    QVERIFY(WriteFileBytes(path, original));
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    Bytes::SetI32(data.FGold, 31337);
+    data.FModified = true;
+    const QByteArray changed = ImageBytes(data);
+
+    int fds[2];
+    QVERIFY(pipe(fds) == 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        TScriptedAnswerer answers({TMessageService::Yes, inPlace ? TMessageService::Yes : TMessageService::No});
+        ok = ok && data.SaveFile() == inPlace;
+        QByteArray report = ok ? "ok" : "failed";
+        for (const QString& text : answers.Texts())
+            report += '\n' + text.toUtf8();
+        const ssize_t written = ::write(fds[1], report.constData(), size_t(report.size()));
+        _exit(written == report.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray received;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList lines = QString::fromUtf8(received).split('\n');
+    QCOMPARE(lines.value(0), QStringLiteral("ok"));
+    QCOMPARE(lines.value(1), QStringLiteral("원래 화일을 백업하지 못했습니다."));
+    QVERIFY(lines.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
+    QVERIFY(lines.contains(QStringLiteral("이 폴더에는 새 화일을 만들 수 없어 화일을 직접 덮어써야 합니다. "
+                                          "중간에 실패하면 화일이 손상될 수 있습니다. 계속할까요?")));
+    if (!inPlace) {
+        QCOMPARE(lines.value(lines.size() - 2), SaveOpenFailed);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("원인: ")), qPrintable(lines.last()));
+    }
+    QCOMPARE(ReadFileBytes(path), inPlace ? changed : original);
+    // The file is the same file, its owner's still.
+    struct stat now = {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0);
+    QCOMPARE(int(now.st_uid), 65534);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Savedat1.KRV"});
 }
 
 void TestLoadSave::killedSaveLeavesOldOrNewBytes()

@@ -638,7 +638,11 @@ private slots:
         TFormRunner::Click(f.CloseBtn);
         const QString gone = QStringLiteral(
             "이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다(또는 없어졌습니다).\n그래도 지금 내용으로 저장할까요?");
-        QCOMPARE(answers.Texts(), (QStringList{SaveAndCloseQuestion, gone, "저장할 화일을 여는데 실패했습니다."}));
+        QStringList texts = answers.Texts();
+        // The failure says why, on a line of its own.
+        QVERIFY(texts.value(2).startsWith(QStringLiteral("저장할 화일을 여는데 실패했습니다.\n원인: 그 이름으로 폴더가 있습니다.")));
+        texts[2] = texts[2].section('\n', 0, 0);
+        QCOMPARE(texts, (QStringList{SaveAndCloseQuestion, gone, "저장할 화일을 여는데 실패했습니다."}));
         QVERIFY(f.isVisible());
         QVERIFY(runner.Data().FModified);
 
