@@ -157,7 +157,9 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(Caption));
     // System menu and minimize; the frame is sizeable but offers no maximize.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // Without CustomizeWindowHint the platform gives a window its default
+    // buttons, maximize among them, whatever the other hints say.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     // Each size is decoded only when the platform asks for it.
     TIconFiles::Files icons;
@@ -514,6 +516,16 @@ void TForm1::FormCloseQuery(bool& canClose)
     }
     if (!canClose && focused)
         TFocus::Enter(focused);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    // The frame offers no maximize, but some window managers (openbox) keep
+    // it as an action of the title bar whatever the window asks: a maximized
+    // window would leave the controls in its corner, so it goes back.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+    QWidget::changeEvent(event);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

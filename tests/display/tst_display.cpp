@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -83,6 +84,45 @@ private slots:
                  "these tests are for a real X display (scripts/test-display.sh)");
         // As the program does at start-up, before any window exists.
         QVERIFY2(TApplication::InstallKoreanTranslation(), "Qt's Korean translation (qt6-translations-l10n)");
+    }
+
+    // The frame is sizeable, but offers no maximize (the controls keep their
+    // places, so a maximized window would be empty around them): the window
+    // asks the window manager, through the Motif hints every X window manager
+    // reads, for resizing and minimizing, and for neither the maximize
+    // function nor its button.
+    void theFrameOffersNoMaximize()
+    {
+        TFormRunner runner(DemoSave());
+        QVERIFY(runner.Start());
+        QTest::qWait(300);
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"),
+                    {QStringLiteral("-id"), QString::number(runner.Form().winId()), QStringLiteral("_MOTIF_WM_HINTS")});
+        QVERIFY(xprop.waitForFinished(10000));
+        const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+        const QStringList values = out.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        QVERIFY2(values.size() >= 3, qPrintable(out));
+        bool ok = false;
+        const uint flags = values[0].trimmed().toUInt(&ok, 16);
+        const uint functions = values[1].trimmed().toUInt(&ok, 16);
+        const uint decorations = values[2].trimmed().toUInt(&ok, 16);
+        constexpr uint FunctionsGiven = 0x1, DecorationsGiven = 0x2;
+        constexpr uint FunctionResize = 0x2, FunctionMinimize = 0x8, FunctionMaximize = 0x10;
+        constexpr uint DecorationMinimize = 0x20, DecorationMaximize = 0x40;
+        QVERIFY2((flags & FunctionsGiven) && (flags & DecorationsGiven), qPrintable(out));
+        QVERIFY2((functions & FunctionResize) && (functions & FunctionMinimize), qPrintable(out));
+        QVERIFY2(!(functions & FunctionMaximize), qPrintable(out));
+        QVERIFY2((decorations & DecorationMinimize) && !(decorations & DecorationMaximize), qPrintable(out));
+
+        // A window manager that keeps maximize as a title bar action
+        // (openbox does) is refused: the window stays as it was.
+        TForm1& f = runner.Form();
+        const QSize before = f.size();
+        f.setWindowState(f.windowState() | Qt::WindowMaximized);
+        QTest::qWait(500);
+        QVERIFY(!(f.windowState() & Qt::WindowMaximized));
+        QCOMPARE(f.size(), before);
     }
 
     void indexColumnStaysAfterClickingTheLastRow_data()
