@@ -76,16 +76,20 @@ QGroupBox* RedGroup(QWidget* parent, const char* name, const char* title, int le
 // While the player types (the program clears FOccupyLive while it sets the
 // fields itself), the shares may never be pushed past the whole city. The
 // field is lowered one step at a time; each step sets the field again, which
-// comes back here, so a value typed far over ends where the total is 100,
-// with one message per step (a field already at 0 cannot go lower and stays
-// there, with one message).
+// comes back here, so a value typed far over ends where the total is 100 (a
+// field already at 0 cannot go lower and stays there). The player hears of
+// it once for the edit, when the lowering is done.
 void GuardShareTotal(TForm1& f, TSpinEdit* field)
 {
+    static int lowering = 0;
     if (!ShareRules::ExceedsFull(f.CityOccupy1SpinEdit->Value(), f.CityOccupy2SpinEdit->Value(),
                                  f.CityOccupy3SpinEdit->Value()))
         return;
+    ++lowering;
     field->SetValue(field->Value() - 1);
-    TMessageService::Show(TypedOverFull, TMessageService::Type::Information, TMessageService::Ok);
+    --lowering;
+    if (lowering == 0)
+        TMessageService::Show(TypedOverFull, TMessageService::Type::Information, TMessageService::Ok);
 }
 
 // The share field the focus goes back to. An empty slot's field is disabled

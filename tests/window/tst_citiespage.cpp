@@ -487,15 +487,16 @@ private slots:
         QTest::addColumn<int>("messages");
         QTest::newRow("a digit making 101") << Slots{{5, 60}, {7, 30}, {8, 10}} << 2 << "11"
                                             << QList<int>{60, 30, 10} << 1;
+        // One edit, one message, however many steps the field is lowered.
         QTest::newRow("50 beside 60 and 0") << Slots{{5, 10}, {7, 60}, {8, 0}} << 0 << "50"
-                                            << QList<int>{40, 60, 0} << 10;
+                                            << QList<int>{40, 60, 0} << 1;
         QTest::newRow("150 beside 0 and 0") << Slots{{5, 0}, {7, 0}, {8, 0}} << 1 << "150"
                                             << QList<int>{0, 100, 0} << 1;
         QTest::newRow("up to 100 exactly") << Slots{{5, 70}, {7, 0}} << 1 << "30"
                                            << QList<int>{70, 30, 0} << 0;
         // Neighbours already over the whole: the field falls to 0 and stays.
         QTest::newRow("beside 70 and 50") << Slots{{5, 70}, {7, 50}, {8, 0}} << 2 << "5"
-                                          << QList<int>{70, 50, 0} << 6;
+                                          << QList<int>{70, 50, 0} << 1;
     }
 
     void TypingPastTheWholeIsLoweredStepByStep()
@@ -862,11 +863,11 @@ private slots:
 
         TFormRunner::TypeInto(f.CityOccupy1SpinEdit, "50");
         QCOMPARE(Shares(f), (QList<int>{40, 60, 0}));
-        QCOMPARE(shown, QStringList(10, TypedOverFull));
+        QCOMPARE(shown, QStringList(1, TypedOverFull));
         QVERIFY(Reactivate(f));
         TFormRunner::TypeInto(f.CityOccupy3SpinEdit, "7");
         QCOMPARE(Shares(f), (QList<int>{40, 60, 0}));
-        QCOMPARE(shown.size(), 17);
+        QCOMPARE(shown.size(), 2);
         QVERIFY(Reactivate(f));
 
         TFormRunner::Click(f.CityOccupy2SpinEdit);
