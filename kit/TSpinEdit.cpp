@@ -1,5 +1,7 @@
 #include "kit/TSpinEdit.h"
 
+#include <QKeyEvent>
+
 #include <QLineEdit>
 #include <QStyle>
 #include <QtNumeric>
@@ -144,6 +146,20 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event)
 {
     SetValue(Value());
     QAbstractSpinBox::focusOutEvent(event);
+    // A field left shows no selection (as a line edit does), so that only
+    // the field with the focus looks selected; a window losing the focus, or
+    // a popup opening, keeps it.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        lineEdit()->deselect();
+}
+
+void TSpinEdit::keyPressEvent(QKeyEvent* event)
+{
+    QAbstractSpinBox::keyPressEvent(event);
+    // Enter selects the whole text, even when the key has already moved the
+    // focus on (the window's Enter chains): a field left keeps no selection.
+    if (!hasFocus())
+        lineEdit()->deselect();
 }
 
 void TSpinEdit::ShowText(const QString& text)

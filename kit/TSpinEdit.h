@@ -37,6 +37,7 @@ public:
     QString Text() const;
 
     void stepBy(int steps) override;
+    void keyPressEvent(QKeyEvent* event) override;
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
 

@@ -247,6 +247,9 @@ private slots:
         const QString shown = ShownText(target);
         QVERIFY(!shown.isEmpty());
         QCOMPARE(SelectedText(target), shown);
+        // The field left shows no selection: only the field with the focus
+        // looks selected.
+        QCOMPARE(SelectedText(source), QString());
         // Typing replaces the value.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
         QCOMPARE(ShownText(target), QStringLiteral("9"));

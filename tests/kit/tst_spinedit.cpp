@@ -20,6 +20,7 @@ constexpr qint64 Highest = std::numeric_limits<qint64>::max();
 class TProbeSpinEdit : public TSpinEdit
 {
 public:
+    using TSpinEdit::lineEdit;
     using TSpinEdit::stepEnabled;
 
     // Clicks a control of the spin box through its window, so that the click
@@ -170,6 +171,7 @@ private slots:
     void aHandlerMayCorrectTheValueFromInsideChange();
     void enterReachesAFilterOnTheSpinEdit_data();
     void enterReachesAFilterOnTheSpinEdit();
+    void aFieldLeftShowsNoSelection();
 };
 
 void TstTSpinEdit::typingShowsWhatIsTypedAndValueReadsIt_data()
@@ -578,6 +580,23 @@ void TstTSpinEdit::enterReachesAFilterOnTheSpinEdit()
     // Enter itself corrects nothing; moving on does.
     QCOMPARE(form.Other->hasFocus(), moveOn);
     QCOMPARE(form.Spin->Text(), moveOn ? "100" : "150");
+}
+
+// A field the focus left shows no selection, so only the field with the
+// focus looks selected; a window that loses the focus keeps it, as a line
+// edit does.
+void TstTSpinEdit::aFieldLeftShowsNoSelection()
+{
+    TForm form;
+    form.Spin->SetRange(0, 99999);
+    form.Spin->SetValue(1234);
+    QVERIFY(form.Open());
+    form.Spin->selectAll();
+    QVERIFY(form.Spin->lineEdit()->hasSelectedText());
+    QTest::keyClick(form.Spin, Qt::Key_Tab);
+    QVERIFY(form.Other->hasFocus());
+    QVERIFY(!form.Spin->lineEdit()->hasSelectedText());
+    QCOMPARE(form.Spin->Text(), QStringLiteral("1234"));
 }
 
 QTEST_MAIN(TstTSpinEdit)

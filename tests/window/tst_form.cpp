@@ -14,6 +14,7 @@
 #include "save/SaveLayout.h"
 #include "text/Cp949.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -735,6 +736,42 @@ private slots:
         TFormRunner::Click(ship ? static_cast<QWidget*>(f.ShipGrid) : f.PersonsGrid);
         TFormRunner::Click(f.SaveBtn);
         QCOMPARE(Field(runner.FileBytes(), offset, width), Padded(expected, width));
+    }
+
+    // A field left shows no selection, so that only the field with the
+    // focus looks selected: after Enter moves on, after Tab, after a click.
+    void aFieldLeftShowsNoSelection_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("name, Enter") << "PlayerFirstNameEdit" << "enter";
+        QTest::newRow("name, Tab") << "PlayerFirstNameEdit" << "tab";
+        QTest::newRow("gold, Enter") << "GoldSpinEdit" << "enter";
+        QTest::newRow("gold, Tab") << "GoldSpinEdit" << "tab";
+        QTest::newRow("force name, a click on the grid") << "ForceNameEdit" << "click";
+    }
+
+    void aFieldLeftShowsNoSelection()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, how);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        auto* field = f.findChild<QWidget*>(from);
+        QVERIFY(field);
+        TFormRunner::Click(field);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QLineEdit* line = qobject_cast<QLineEdit*>(field) ? qobject_cast<QLineEdit*>(field) : field->findChild<QLineEdit*>();
+        QVERIFY(line->hasSelectedText());
+        if (how == "enter")
+            TFormRunner::PressEnter(QApplication::focusWidget());
+        else if (how == "tab")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        else
+            TFormRunner::Click(f.PersonsGrid);
+        QVERIFY(!TFormRunner::HasFocus(field));
+        QVERIFY2(!line->hasSelectedText(), qPrintable(line->selectedText()));
     }
 
     void ListWithoutRecordsNamesNoRecord()
