@@ -34,10 +34,13 @@ void TForm1::CreatePersonsPage()
 {
     const QFont plain = WindowFont(13);
 
-    PersonsGrid = Make<TStringGrid>(TabSheet1, "PersonsGrid", -4, 0, 217, 285);
+    // The layout put the list 4 pixels left of the page, which cut off the
+    // start of "번호": it starts at the page's edge, its right edge where it
+    // was, the name column 4 pixels narrower.
+    PersonsGrid = Make<TStringGrid>(TabSheet1, "PersonsGrid", 0, 0, 213, 285);
     PersonsGrid->SetColCount(2);
     PersonsGrid->SetColWidth(0, 26);
-    PersonsGrid->SetColWidth(1, 187);
+    PersonsGrid->SetColWidth(1, 183);
     // Three digits fill the narrow index column; clipped, they still read
     // better than an ellipsis.
     PersonsGrid->setTextElideMode(Qt::ElideNone);

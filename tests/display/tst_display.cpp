@@ -125,6 +125,22 @@ private slots:
         QCOMPARE(f.size(), before);
     }
 
+    // Each list's index heading ("번호") lies whole inside its page.
+    void indexHeadingsAreWhole()
+    {
+        TFormRunner runner(DemoSave());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        for (TStringGrid* grid : {f.PersonsGrid, f.CityGrid, f.ItemGrid, f.ShipGrid}) {
+            QHeaderView* header = grid->horizontalHeader();
+            QWidget* page = grid->parentWidget();
+            const QPoint left = header->viewport()->mapTo(page, QPoint(header->sectionViewportPosition(0), 0));
+            QVERIFY2(left.x() >= 0, qPrintable(grid->objectName()));
+            const int text = header->fontMetrics().horizontalAdvance(grid->Cell(0, 0));
+            QVERIFY2(text <= header->sectionSize(0), qPrintable(grid->objectName()));
+        }
+    }
+
     void indexColumnStaysAfterClickingTheLastRow_data()
     {
         QTest::addColumn<QString>("grid");

@@ -122,7 +122,8 @@ private slots:
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("인물"));
-        QCOMPARE(f.PersonsGrid->geometry(), QRect(-4, 0, 217, 285));
+        // Inside the page, so that the index column's heading is whole.
+        QCOMPARE(f.PersonsGrid->geometry(), QRect(0, 0, 213, 285));
         QCOMPARE(f.GroupBox1->geometry(), QRect(220, 52, 273, 109));
         QCOMPARE(f.GroupBox2->title(), QStringLiteral("소지아이템"));
         QCOMPARE(f.PersonsGrid->Cell(0, 0), QStringLiteral("번호"));
