@@ -3,7 +3,7 @@
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
 #include "save/SaveNames.h"
-#include "text/Cp949.h"
+#include "text/StoredText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,7 +34,7 @@ qint64 NumberAt(const std::uint8_t* p, std::size_t width, bool isSigned)
 // A name for an index, or the index itself when the table has no name for it.
 QString NameOr(const QByteArray& name, qint64 value)
 {
-    const QString text = Cp949::Decode(name).trimmed();
+    const QString text = StoredText::Decode(name).trimmed();
     return text.isEmpty() ? QString::number(value) : text;
 }
 
@@ -97,7 +97,7 @@ QString ValueText(const TSaveFields::Field& field, const std::uint8_t* p, const 
     case Value::Signed:
         return QString::number(s);
     case Value::Text:
-        return QLatin1Char('"') + Cp949::Decode(Bytes::FieldText(p, field.Width)) + QLatin1Char('"');
+        return QLatin1Char('"') + StoredText::Decode(Bytes::FieldText(p, field.Width)) + QLatin1Char('"');
     case Value::Magic:
         return QLatin1Char('"') + QString::fromLatin1(reinterpret_cast<const char*>(p), qsizetype(field.Width))
             + QLatin1Char('"');
@@ -136,20 +136,20 @@ QString RecordName(TSaveFields::Record owner, int index, const std::uint8_t* sav
     switch (owner) {
     case Record::Header:
     case Record::Protagonist:
-        name = Cp949::Decode(names.PersonName(names.ProtagonistIndex(), TSaveView::FullName));
+        name = StoredText::Decode(names.PersonName(names.ProtagonistIndex(), TSaveView::FullName));
         break;
     case Record::Item:
-        name = Cp949::Decode(SaveNames::ItemName(i));
+        name = StoredText::Decode(SaveNames::ItemName(i));
         break;
     case Record::Person:
-        name = Cp949::Decode(
+        name = StoredText::Decode(
             names.PersonName(i == Layout::ProtagonistSlot ? names.ProtagonistIndex() : i, TSaveView::FullName));
         break;
     case Record::City:
-        name = Cp949::Decode(SaveNames::CityName(i));
+        name = StoredText::Decode(SaveNames::CityName(i));
         break;
     case Record::Force:
-        name = Cp949::Decode(names.ForceName(i));
+        name = StoredText::Decode(names.ForceName(i));
         break;
     case Record::Ship: {
         // The ship goes by its name now, or by the name it had when that is gone.
@@ -157,7 +157,7 @@ QString RecordName(TSaveFields::Record owner, int index, const std::uint8_t* sav
         QByteArray bytes = Bytes::FieldText(image + at, Layout::Ship::NameWidth);
         if (bytes.isEmpty())
             bytes = Bytes::FieldText(saved + at, Layout::Ship::NameWidth);
-        name = Cp949::Decode(bytes);
+        name = StoredText::Decode(bytes);
         break;
     }
     }

@@ -121,6 +121,8 @@ private slots:
         // A ship's name with a quote, a backslash, a control byte and a byte
         // that starts no character; one with a line break in it.
         Write(QStringLiteral("odd-name.KRV"), WithShipName(demo, OddName));
+        // C9 leads no character before "A": a stand-in, and the "A" kept.
+        Write(QStringLiteral("bad-lead.KRV"), WithShipName(demo, QByteArray("A\xC9" "AB")));
         Write(QStringLiteral("line-break.KRV"), WithShipName(demo, QByteArray("a\nb")));
         Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
         // Names that look like QString's place markers.
@@ -348,6 +350,27 @@ private slots:
             dump.value("ships").toArray().at(0).toObject().value("fields").toObject().value(QStringLiteral("이름")).toString();
         QCOMPARE(name.left(3), QStringLiteral("\"\\\x01"));
         QCOMPARE(StoredText::Encode(name), OddName);
+    }
+
+    // A name's byte that starts no character is shown as its stand-in
+    // everywhere a save's text is shown, and the ASCII byte after it stays:
+    // the listing, the list of changes, the JSON names.
+    void textsShowStandInsAndLoseNoByte()
+    {
+        const QString shown = QStringLiteral("A") + StoredText::StandInFor(0xC9) + QStringLiteral("AB");
+        const TResult text = Run({QStringLiteral("--dump"), QStringLiteral("--text"), QStringLiteral("bad-lead.KRV")});
+        QCOMPARE(text.Status, 0);
+        const QStringList ship = text.Out.split(QLatin1Char('\n')).filter(QStringLiteral("함선 0 "));
+        QCOMPARE(ship.size(), 1);
+        QVERIFY2(ship.first().startsWith(QStringLiteral("함선 0 (%1): 이름 \"%1\"").arg(shown)), qPrintable(ship.first()));
+        const TResult changes =
+            Run({QStringLiteral("--changes"), QStringLiteral("Savedat1.KRV"), QStringLiteral("bad-lead.KRV")});
+        QCOMPARE(changes.Status, 1);
+        QVERIFY2(changes.Out.contains(QStringLiteral("이름: ")) && changes.Out.contains(QStringLiteral("→ \"%1\"").arg(shown)),
+                 qPrintable(changes.Out));
+        const TResult json = Run({QStringLiteral("--dump"), QStringLiteral("bad-lead.KRV")});
+        const QJsonObject dump = QJsonDocument::fromJson(json.Out.toUtf8()).object();
+        QCOMPARE(dump.value("ships").toArray().at(0).toObject().value("name").toString(), shown);
     }
 
     // The Korean listing: one line a record, in the words of the list of
