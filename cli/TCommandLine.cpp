@@ -232,6 +232,21 @@ void DumpJson(const QString& file, const std::vector<std::uint8_t>& image, QIODe
 
 // ---- The Korean listing -----------------------------------------------------------
 
+// An empty slot, which the window does not list either: a person whose
+// constitution is 0, a ship whose type is 38 or more.
+bool IsEmptySlot(const TRecordFields& record, const std::uint8_t* bytes)
+{
+    if (record.Owner == Record::Person) {
+        const std::size_t at = Layout::PersonTableOffset + std::size_t(record.Index) * Layout::PersonRecordSize;
+        return Bytes::U8(bytes + at + Layout::Person::Constitution) == 0;
+    }
+    if (record.Owner == Record::Ship) {
+        const std::size_t at = Layout::ShipTableOffset + std::size_t(record.Index) * Layout::ShipRecordSize;
+        return Bytes::I8(bytes + at + Layout::Ship::Type) >= Layout::FirstEmptyShipType;
+    }
+    return false;
+}
+
 void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODevice& out)
 {
     const TSaveView names = TSaveView::Of(image);
@@ -240,6 +255,8 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
     for (const TTable& table : Tables) {
         Put(out, QStringLiteral("\n[%1]\n").arg(QString::fromUtf8(table.Heading)));
         for (const TRecordFields& record : RecordsOf(table.Owner)) {
+            if (IsEmptySlot(record, bytes))
+                continue;
             QStringList values;
             for (const Field* field : record.Fields) {
                 values.append(QString::fromUtf8(field->Name) + (IsSingle(table.Owner) ? QStringLiteral(": ") : QStringLiteral(" "))
@@ -437,7 +454,8 @@ QString TCommandLine::HelpText()
         "                        오류 메시지를 보입니다.\n"
         "  --dump 화일           세이브를 JSON으로 보입니다: 헤더, 주인공, 세력, 인물, 도시,\n"
         "                        아이템, 함선의 이름과 이름 붙은 모든 필드.\n"
-        "  --text                --dump와 함께: JSON 대신 읽기 쉬운 한글 목록으로 보입니다.\n"
+        "  --text                --dump와 함께: JSON 대신 읽기 쉬운 한글 목록으로 보입니다\n"
+        "                        (빈 자리의 인물과 함선은 뺍니다).\n"
         "  --changes 옛 새       두 세이브의 차이를 보입니다. 필드마다 한 줄을 저장 전 변경\n"
         "                        목록과 같은 말로, 이름 없는 바이트는 위치(오프셋)로 보입니다.\n"
         "  -h, --help            이 도움말을 보이고 끝냅니다.\n"

@@ -394,19 +394,41 @@ private slots:
         // Two lines of the file, a blank line and a heading for each of the
         // seven tables, a line for each field of the header and of the
         // protagonist block, and one for each other record; then the end.
+        // Empty slots are left out, as the window leaves them out: a person
+        // whose constitution is 0, a ship whose type is 38 or more.
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray bytes = saved.readAll();
+        const auto empty = [&bytes](TSaveFields::Record owner, int index) {
+            if (owner == TSaveFields::Record::Person)
+                return bytes.at(qsizetype(Layout::PersonTableOffset + std::size_t(index) * Layout::PersonRecordSize
+                                          + Layout::Person::Constitution)) == 0;
+            if (owner == TSaveFields::Record::Ship)
+                return qint8(bytes.at(qsizetype(Layout::ShipTableOffset + std::size_t(index) * Layout::ShipRecordSize
+                                                + Layout::Ship::Type))) >= Layout::FirstEmptyShipType;
+            return false;
+        };
         std::set<std::pair<int, int>> records;
         int single = 0;
+        int persons = 0;
+        int ships = 0;
         for (const TSaveFields::Field& field : TSaveFields::Instance().Fields()) {
             if (field.Owner == TSaveFields::Record::Header || field.Owner == TSaveFields::Record::Protagonist)
                 ++single;
-            else
-                records.insert({int(field.Owner), field.Index});
+            else if (!empty(field.Owner, field.Index) && records.insert({int(field.Owner), field.Index}).second) {
+                persons += field.Owner == TSaveFields::Record::Person;
+                ships += field.Owner == TSaveFields::Record::Ship;
+            }
         }
+        QVERIFY(persons > 0 && persons < Layout::PersonCount);
+        QVERIFY(ships > 0 && ships < Layout::ShipCount);
         QCOMPARE(lines.size(), 2 + 2 * 7 + single + int(records.size()) + 1);
         QCOMPARE(lines.last(), QString());
-        const int persons = int(std::count_if(lines.begin(), lines.end(),
-                                              [](const QString& line) { return line.startsWith(QStringLiteral("인물 ")); }));
-        QCOMPARE(persons, Layout::PersonCount);
+        const auto starting = [&lines](const QString& start) {
+            return int(std::count_if(lines.begin(), lines.end(), [&start](const QString& line) { return line.startsWith(start); }));
+        };
+        QCOMPARE(starting(QStringLiteral("인물 ")), persons);
+        QCOMPARE(starting(QStringLiteral("함선 ")), ships);
         if (file != QLatin1String("Savedat1.KRV"))
             return;
         QVERIFY(lines.contains(QStringLiteral("세력명: \"릴 상회\"")));
