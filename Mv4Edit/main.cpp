@@ -15,6 +15,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <csignal>
+
 #include <cstdio>
 #include <exception>
 
@@ -43,6 +45,11 @@ int RunCommandLine(int argc, char* argv[])
         TConsoleCodePage() { SetConsoleOutputCP(CP_UTF8); }
         ~TConsoleCodePage() { if (Before != 0) SetConsoleOutputCP(Before); }
     } codePage;
+#endif
+#ifdef Q_OS_UNIX
+    // Output to a pipe whose reader has gone (mv4edit --dump | head) fails
+    // as a write, and the command ends with status 2, not with a signal.
+    std::signal(SIGPIPE, SIG_IGN);
 #endif
     QCoreApplication app(argc, argv);
     QFile out;

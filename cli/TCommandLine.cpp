@@ -3,6 +3,7 @@
 #include "save/Bytes.h"
 #include "save/SaveChanges.h"
 #include "save/SaveFile.h"
+#include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/SaveNames.h"
 #include "save/TSaveFields.h"
@@ -10,6 +11,7 @@
 #include "text/Cp949.h"
 #include "text/StoredText.h"
 
+#include <QFile>
 #include <QVariant>
 
 #include <map>
@@ -69,9 +71,53 @@ int UsageError(QIODevice& err, const QString& message)
     return TCommandLine::Trouble;
 }
 
+// A file name whose bytes were not UTF-8 reached the program with
+// replacement characters: no file of that name can be found.
+bool NameWasNotUtf8(const QString& file, const TSaveError& error)
+{
+    return error.GetKind() == TSaveError::Kind::NotFound && file.contains(QChar(0xFFFD));
+}
+
+// The error of a file as the command line tells it: a name that was not
+// UTF-8 as such, otherwise the program's own message.
+QString FileMessage(const QString& file, const TSaveError& error)
+{
+    if (NameWasNotUtf8(file, error))
+        return QStringLiteral("화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.");
+    return error.Message();
+}
+
+// Why a file is no save: the check it fails, with the values it read.
+QString WhyNotASave(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QString();
+    const qint64 size = in.size();
+    const QByteArray head = in.read(qint64(SaveImage::ProbeLength));
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
+    switch (SaveImage::Diagnose(bytes, std::size_t(head.size()), std::uint64_t(size))) {
+    case SaveImage::Failure::TooShort:
+        return QStringLiteral("크기 %1 바이트, 세이브는 적어도 %2 바이트").arg(size).arg(Layout::MinFileSize);
+    case SaveImage::Failure::TooLarge:
+        return QStringLiteral("크기 %1 바이트, 세이브는 많아야 %2 바이트").arg(size).arg(Layout::MaxFileSize);
+    case SaveImage::Failure::WrongMagic:
+        return QStringLiteral("식별자 %1, 세이브는 %2")
+            .arg(QString::fromLatin1(head.left(qsizetype(Layout::MagicLength)).toHex(' ')),
+                 QString::fromLatin1(Layout::Magic, qsizetype(Layout::MagicLength)));
+    case SaveImage::Failure::SizeFieldDiffers:
+        return QStringLiteral("크기 필드 %1, 실제 크기 %2").arg(Bytes::U32(bytes + Layout::FileSizeOffset)).arg(size);
+    case SaveImage::Failure::BadProtagonist:
+        return QStringLiteral("주인공 번호 %1, 0에서 3이어야 함").arg(Bytes::U8(bytes + Layout::ProtagonistIndexOffset));
+    case SaveImage::Failure::None:
+        break;
+    }
+    return QString();
+}
+
 int FileError(QIODevice& err, const QString& file, const TSaveError& error, int status)
 {
-    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), error.Message()));
+    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), FileMessage(file, error)));
     return status;
 }
 
@@ -281,7 +327,13 @@ int Check(const QStringList& files, QIODevice& out)
     for (const QString& file : files) {
         std::vector<std::uint8_t> image;
         const TSaveError error = SaveFile::Load(file, image);
-        Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), error ? error.Message() : QStringLiteral("정상")));
+        Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), error ? FileMessage(file, error) : QStringLiteral("정상")));
+        // The check that failed, on a line of its own.
+        if (error.GetKind() == TSaveError::Kind::NotASave) {
+            const QString why = WhyNotASave(file);
+            if (!why.isEmpty())
+                Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), why));
+        }
         if (error)
             status = TCommandLine::Failed;
     }

@@ -18,4 +18,10 @@ bool ProbeLooksValid(const std::uint8_t* head, std::size_t headLength, std::uint
 // lies inside the image.
 bool ImageIsValid(const std::uint8_t* image, std::size_t size);
 
+// The first check a file fails, from its first bytes (the whole file when it
+// is shorter than Layout::ProbeLength) and its real size.
+enum class Failure { None, TooShort, TooLarge, WrongMagic, SizeFieldDiffers, BadProtagonist };
+inline constexpr std::size_t ProbeLength = 29;  // through the protagonist index
+Failure Diagnose(const std::uint8_t* head, std::size_t headLength, std::uint64_t fileSize);
+
 }  // namespace SaveImage

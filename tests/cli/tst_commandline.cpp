@@ -125,6 +125,17 @@ private slots:
         Write(QStringLiteral("bad-lead.KRV"), WithShipName(demo, QByteArray("A\xC9" "AB")));
         Write(QStringLiteral("line-break.KRV"), WithShipName(demo, QByteArray("a\nb")));
         Write(QStringLiteral("short.KRV"), demo.left(demo.size() - 1));
+        // Saves that fail one check each: the magic, the size field, the
+        // protagonist index.
+        QByteArray magic = demo;
+        magic[11] = '8';
+        Write(QStringLiteral("magic.KRV"), magic);
+        QByteArray sizeField = demo;
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(sizeField.data()) + Layout::FileSizeOffset, 30741);
+        Write(QStringLiteral("size-field.KRV"), sizeField);
+        QByteArray hero = demo;
+        hero[qsizetype(Layout::ProtagonistIndexOffset)] = 7;
+        Write(QStringLiteral("hero7.KRV"), hero);
         // Names that look like QString's place markers.
         Write(QStringLiteral("%1.KRV"), demo);
         Write(QStringLiteral("%2.KRV"), demo);
@@ -157,8 +168,22 @@ private slots:
 
         row("check, a save", {"--check", "Savedat1.KRV"}, 0, QStringLiteral("Savedat1.KRV: 정상\n"));
         row("check, each file its line", {"--check", "Savedat1.KRV", "notes.txt", "missing.KRV", "gold.KRV"}, 1,
-            QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: %1\nmissing.KRV: %2\ngold.KRV: 정상\n").arg(notASave, notFound));
-        row("check, one byte short", {"--check", "short.KRV"}, 1, QStringLiteral("short.KRV: %1\n").arg(notASave));
+            QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: %1\nnotes.txt: 크기 21 바이트, 세이브는 적어도 30742 바이트\n"
+                           "missing.KRV: %2\ngold.KRV: 정상\n").arg(notASave, notFound));
+        // A file that is no save: the program's message, then the check it failed.
+        row("check, one byte short", {"--check", "short.KRV"}, 1,
+            QStringLiteral("short.KRV: %1\nshort.KRV: 크기 30741 바이트, 세이브는 적어도 30742 바이트\n").arg(notASave));
+        row("check, the magic", {"--check", "magic.KRV"}, 1,
+            QStringLiteral("magic.KRV: %1\nmagic.KRV: 식별자 4d 45 52 49 56 41 4e 54 4f 34 57 38, 세이브는 MERIVANTO4W9\n")
+                .arg(notASave));
+        row("check, the size field", {"--check", "size-field.KRV"}, 1,
+            QStringLiteral("size-field.KRV: %1\nsize-field.KRV: 크기 필드 30741, 실제 크기 30742\n").arg(notASave));
+        row("check, the protagonist index", {"--check", "hero7.KRV"}, 1,
+            QStringLiteral("hero7.KRV: %1\nhero7.KRV: 주인공 번호 7, 0에서 3이어야 함\n").arg(notASave));
+        // A name whose bytes were not UTF-8 reaches the program with
+        // replacement characters: said as such, not as a missing file.
+        row("check, a name that was not UTF-8", {"--check", QStringLiteral("세이브\uFFFD.KRV")}, 1,
+            QStringLiteral("세이브\uFFFD.KRV: 화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.\n"));
         row("check, bytes beyond the tables", {"--check", "longer.KRV"}, 0, QStringLiteral("longer.KRV: 정상\n"));
         row("check, an empty file", {"--check", "empty.KRV"}, 1, QStringLiteral("empty.KRV: %1\n").arg(notFound));
         row("check, a folder", {"--check", "folder.KRV"}, 1, QStringLiteral("folder.KRV: %1\n").arg(notFound));
@@ -439,6 +464,21 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
+    // Output to a pipe whose reader has gone ends with status 2, as the help
+    // says, not with a signal.
+    void aClosedPipeEndsWithStatusTwo()
+    {
+        QProcess shell;
+        shell.start(QStringLiteral("bash"),
+                    {QStringLiteral("-c"), QStringLiteral("\"$0\" --dump Savedat1.KRV | head -c 10 >/dev/null; "
+                                                          "echo ${PIPESTATUS[0]}"),
+                     QStringLiteral(MV4_EDITOR)});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QStringLiteral("2"));
+        QVERIFY2(QString::fromUtf8(shell.readAllStandardError()).contains(QStringLiteral("결과를 쓰지 못했습니다")),
+                 "the program says why");
+    }
+
     // The real program: the command line needs no display at all, and its
     // output is UTF-8 whatever the locale.
     void runsWithoutADisplay()
@@ -454,7 +494,8 @@ private slots:
         QVERIFY(program.waitForFinished(30000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()),
-                 QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: 올바른 파도누리4의 데이터가 아닙니다.\n"));
+                 QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: 올바른 파도누리4의 데이터가 아닙니다.\n"
+                                "notes.txt: 크기 21 바이트, 세이브는 적어도 30742 바이트\n"));
         QCOMPARE(program.readAllStandardError(), QByteArray());
         QCOMPARE(program.exitCode(), 1);
     }
