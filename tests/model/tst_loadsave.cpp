@@ -59,7 +59,7 @@ struct ChildReport {
 // Runs step in a forked child (for process limits that must not touch the
 // test itself) and collects its report through a pipe.
 ChildReport InChild(const std::function<void()>& prepare, const std::function<bool(TDataCtrl&)>& step,
-                    TDataCtrl& data)
+                    TDataCtrl& data, const QList<TMessageService::Button>& answers = {})
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -67,12 +67,12 @@ ChildReport InChild(const std::function<void()>& prepare, const std::function<bo
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(fds[0]);
-        TScriptedAnswerer answers;
+        TScriptedAnswerer answerer(answers);
         prepare();
         const bool result = step(data);
         QByteArray report = QByteArray(result ? "1" : "0") + (data.FModified ? "1" : "0");
         report += '\n' + data.FFileName.toUtf8();
-        for (const QString& text : answers.Texts())
+        for (const QString& text : answerer.Texts())
             report += '\n' + text.toUtf8();
         const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
         _exit(written == report.size() ? 0 : 1);
@@ -568,33 +568,16 @@ void TestLoadSave::aFolderThatTakesNoNewFileAsksToWriteInPlace()
     data.FModified = true;
     const QByteArray changed = ImageBytes(data);
 
-    int fds[2];
-    QVERIFY(pipe(fds) == 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0;
-        TScriptedAnswerer answers({TMessageService::Yes, inPlace ? TMessageService::Yes : TMessageService::No});
-        ok = ok && data.SaveFile() == inPlace;
-        QByteArray report = ok ? "ok" : "failed";
-        for (const QString& text : answers.Texts())
-            report += '\n' + text.toUtf8();
-        const ssize_t written = ::write(fds[1], report.constData(), size_t(report.size()));
-        _exit(written == report.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray received;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        received.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const QStringList lines = QString::fromUtf8(received).split('\n');
-    QCOMPARE(lines.value(0), QStringLiteral("ok"));
-    QCOMPARE(lines.value(1), QStringLiteral("원래 화일을 백업하지 못했습니다."));
+    const auto asNobody = [] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(3);
+    };
+    const ChildReport report = InChild(asNobody, [](TDataCtrl& d) { return d.SaveFile(); }, data,
+                                       {TMessageService::Yes, inPlace ? TMessageService::Yes : TMessageService::No});
+    QVERIFY(report.Exited);
+    QCOMPARE(report.Result, inPlace);
+    const QStringList& lines = report.Messages;
+    QCOMPARE(lines.value(0), QStringLiteral("원래 화일을 백업하지 못했습니다."));
     QVERIFY(lines.contains(QStringLiteral("백업 없이 저장하시겠습니까?")));
     QVERIFY(lines.contains(QStringLiteral("이 폴더에는 새 화일을 만들 수 없어 화일을 직접 덮어써야 합니다. "
                                           "중간에 실패하면 화일이 손상될 수 있습니다. 계속할까요?")));
