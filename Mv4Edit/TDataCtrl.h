@@ -73,6 +73,9 @@ public:
     void StorePerson();
     void SetPersonsMax();
     void ToggleEmploy();
+    // 최대값 for each of persons, as the button and leaving the panel do for
+    // one; the number of records changed.
+    int MaxAllPersons(const std::vector<int>& persons);
 
     // The cities page and its occupation shares (TDataCtrlCities.cpp). The
     // city shown is edited in FCityWork and written back by StoreCity.
@@ -84,6 +87,10 @@ public:
     void StoreCity();
     void SetCityMax();
     void Monopolize();
+    // 최대값 (or 독점) for each of cities, as the button and leaving the
+    // panel do for one: a city whose shares the panel could not leave is
+    // left as it is. The number of records changed.
+    int AllCities(const std::vector<int>& cities, bool monopolize);
     void TakeShare();
     // True while the share fields hold the shares of FCityWork, as ShowCity
     // and TakeShare put them there: the player has typed nothing into them

@@ -7,6 +7,7 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/RecordRules.h"
 #include "save/SaveLayout.h"
 #include "save/ShareRules.h"
 #include "text/Cp949.h"
@@ -251,4 +252,27 @@ void TDataCtrl::TakeShare()
         ShowOccupation(FCityWork);
     }
     FOccupyLive = true;
+}
+
+int TDataCtrl::AllCities(const std::vector<int>& cities, bool monopolize)
+{
+    int changed = 0;
+    for (const int city : cities) {
+        std::uint8_t* stored = RecordAt(FCities, city, Layout::CityCount, Layout::CityRecordSize);
+        if (!stored)
+            continue;
+        // As the city's panel would show it (which clears the share of an
+        // empty slot, no change of the player's), then the button, then
+        // leaving the panel.
+        const CityRecord shown = CityRules::Shown(CityRecord::FromBytes(stored));
+        WriteUnmarked(stored, shown);
+        const CityRecord left = CityRules::Left(monopolize ? CityRules::Monopolized(shown, FPlayerForce)
+                                                           : CityRules::Maximized(shown));
+        // A city stored with shares over the whole cannot be left, so it
+        // cannot be stored either.
+        if (ShareRules::ExceedsFull(left.SlotShare(0), left.SlotShare(1), left.SlotShare(2)))
+            continue;
+        changed += PutCity(city, left) ? 1 : 0;
+    }
+    return changed;
 }

@@ -7,6 +7,7 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/RecordRules.h"
 #include "save/SaveLayout.h"
 #include "text/Cp949.h"
 
@@ -28,16 +29,9 @@ const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전�
 const QString Dismiss = QStringLiteral("해고");
 const QString Employ = QStringLiteral("등용");
 
-// The fields hold no more than this; a stored value above it shows as 250.
-constexpr int AttributeLimit = 250;
-
-// The seven fields and the record bytes they edit: the six attributes in
-// their stored order, then the hp.
-constexpr int FieldCount = Layout::Person::AttributeCount + 1;
-constexpr std::array<std::size_t, FieldCount> FieldBytes = {
-    Layout::Person::Constitution, Layout::Person::Dexterity, Layout::Person::Charm,
-    Layout::Person::Intellect,    Layout::Person::Spirit,    Layout::Person::Luck,
-    Layout::Person::Hp};
+using PersonRules::AttributeLimit;
+using PersonRules::FieldBytes;
+using PersonRules::FieldCount;
 
 std::array<TSpinEdit*, FieldCount> AttributeFields(const TForm1& f)
 {
@@ -246,4 +240,12 @@ void TDataCtrl::ToggleEmploy()
     // What was typed for the person counts as well.
     StorePerson();
     ShowPerson();
+}
+
+int TDataCtrl::MaxAllPersons(const std::vector<int>& persons)
+{
+    int changed = 0;
+    for (const int person : persons)
+        changed += PutPerson(person, PersonRules::Maximized(Person(person))) ? 1 : 0;
+    return changed;
 }

@@ -12,6 +12,7 @@
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
+#include "kit/TStringGrid.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -568,6 +570,55 @@ bool TForm1::SaveAndShow()
     FPendingShown = false;
     RefreshPending();
     return saved;
+}
+
+void TForm1::ShowListMenu(TStringGrid* grid, const QPoint& at, const std::vector<QAction*>& actions)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ListMenu"));
+    for (QAction* action : actions)
+        menu.addAction(action);
+    menu.exec(grid->viewport()->mapToGlobal(at));
+}
+
+void TForm1::RunListCommand(TStringGrid* grid, const QString& question, const QString& kind,
+                            const std::function<void(const std::vector<int>&)>& run)
+{
+    if (!FDataCtrl || !FDataCtrl->HasImage())
+        return;
+    // What was typed is stored first, as the step it is; an exit that keeps
+    // the player where they are stops the command before anything changes.
+    if (!LeaveAll()) {
+        RefreshPending();
+        return;
+    }
+    FDataCtrl->CommitStep();
+    std::vector<int> records;
+    QStringList names;
+    for (int row = 1; row < grid->RowCount(); ++row) {
+        bool ok = false;
+        const int record = grid->Cell(0, row).trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        records.push_back(record);
+        names.append(QStringLiteral("%1 %2 (%3)").arg(kind).arg(record).arg(grid->Cell(1, row).trimmed()));
+    }
+    if (!records.empty()
+        && TMessageService::Show(question.arg(records.size()), TMessageService::Type::Information,
+                                 TMessageService::Yes | TMessageService::No, names.join(QLatin1Char('\n')))
+            == TMessageService::Yes) {
+        run(records);
+        // The whole command is one step, and the image the player's own.
+        if (FDataCtrl->CommitStep()) {
+            FHistoryMoved = false;
+            FSavedAt.clear();
+            FReloadedAt.clear();
+            FDataCtrl->ShowImage(FDataCtrl->History().NextUndo());
+            FDataCtrl->AbsorbShowing();
+        }
+    }
+    grid->setFocus(Qt::OtherFocusReason);
+    RefreshPending();
 }
 
 void TForm1::CloseBtnClick()

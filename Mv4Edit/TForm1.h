@@ -7,10 +7,12 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -46,6 +48,10 @@ public:
     QPushButton* CloseBtn;
     QPushButton* ShowEnemy;
     TOpenDialog* OpenDialog;
+    // The commands of the lists' menus.
+    QAction* PersonsMaxAllAction = nullptr;
+    QAction* CitiesMaxAllAction = nullptr;
+    QAction* CitiesMonopolizeAllAction = nullptr;
 
     // ---- Protagonist panel ------------------------------------------------
     QGroupBox* PlayerBox;
@@ -213,6 +219,9 @@ public:
     void BitBtn1Click();
     void BitBtn2Click();
     void EmployBtnClick();
+    // The persons list's menu: 보이는 인물 모두 최대값.
+    void PersonsGridContextMenu(const QPoint& at);
+    void PersonsMaxAllClick();
 
     // Cities page.
     void CityGridClick();
@@ -225,6 +234,10 @@ public:
     void GroupBox4Exit();
     void BitBtn5Click();
     void BitBtn6Click();
+    // The cities list's menu: 모든 도시 최대값, 모든 도시 독점.
+    void CityGridContextMenu(const QPoint& at);
+    void CitiesMaxAllClick();
+    void CitiesMonopolizeAllClick();
 
     // Items page.
     void ItemGridClick();
@@ -277,6 +290,13 @@ private:
     void BringIntoView(std::size_t offset);
     // Saves, and shows in the status bar that it did.
     bool SaveAndShow();
+    // A command for every record grid lists: typed values are stored first
+    // (a refused exit stops it), the player confirms with the count, and the
+    // whole command is one step. run changes the records.
+    void RunListCommand(TStringGrid* grid, const QString& question, const QString& kind,
+                        const std::function<void(const std::vector<int>&)>& run);
+    // A list's menu of commands at a point of grid's viewport.
+    void ShowListMenu(TStringGrid* grid, const QPoint& at, const std::vector<QAction*>& actions);
     // Enter in the first control of a pair moves the focus to the second.
     void AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain);
 

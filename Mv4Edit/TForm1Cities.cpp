@@ -10,8 +10,10 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/RecordRules.h"
 #include "save/ShareRules.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,9 +34,9 @@ const QColor PanelNoteGreen(0x00, 0x80, 0x00);
 
 // A level of 9999 is the top the game knows ("최대값" puts it there); funds
 // go to eight digits.
-constexpr qint64 LevelMax = 9999;
+using CityRules::LevelMax;
 constexpr qint64 LevelStep = 100;
-constexpr qint64 FundMax = 99999999;
+using CityRules::FundMax;
 constexpr qint64 FundStep = 100000;
 
 // A caption inside a group whose own caption is coloured: the captions keep
@@ -156,6 +158,15 @@ void TForm1::CreateCitiesPage()
     SetTextColour(Panel2, PanelNoteGreen);
 
     connect(CityGrid, &TStringGrid::Click, this, &TForm1::CityGridClick);
+    // Right-click or the menu key: the commands for every city listed.
+    CitiesMaxAllAction = new QAction(QStringLiteral("모든 도시 최대값"), this);
+    CitiesMaxAllAction->setObjectName(QStringLiteral("CitiesMaxAllAction"));
+    connect(CitiesMaxAllAction, &QAction::triggered, this, &TForm1::CitiesMaxAllClick);
+    CitiesMonopolizeAllAction = new QAction(QStringLiteral("모든 도시 독점"), this);
+    CitiesMonopolizeAllAction->setObjectName(QStringLiteral("CitiesMonopolizeAllAction"));
+    connect(CitiesMonopolizeAllAction, &QAction::triggered, this, &TForm1::CitiesMonopolizeAllClick);
+    CityGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CityGrid, &QWidget::customContextMenuRequested, this, &TForm1::CityGridContextMenu);
     connect(BitBtn3, &QPushButton::clicked, this, &TForm1::BitBtn3Click);
     connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
     connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
@@ -248,4 +259,22 @@ void TForm1::BitBtn5Click()
 void TForm1::BitBtn6Click()
 {
     FDataCtrl->Monopolize();
+}
+
+void TForm1::CityGridContextMenu(const QPoint& at)
+{
+    ShowListMenu(CityGrid, at, {CitiesMaxAllAction, CitiesMonopolizeAllAction});
+}
+
+void TForm1::CitiesMaxAllClick()
+{
+    RunListCommand(CityGrid, QStringLiteral("도시 %1곳의 발전도와 예비비를 모두 최대값으로 바꿀까요?"),
+                   QStringLiteral("도시"),
+                   [this](const std::vector<int>& cities) { FDataCtrl->AllCities(cities, false); });
+}
+
+void TForm1::CitiesMonopolizeAllClick()
+{
+    RunListCommand(CityGrid, QStringLiteral("도시 %1곳을 모두 독점할까요?"), QStringLiteral("도시"),
+                   [this](const std::vector<int>& cities) { FDataCtrl->AllCities(cities, true); });
 }

@@ -10,6 +10,7 @@
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -92,6 +93,12 @@ void TForm1::CreatePersonsPage()
     }
 
     connect(PersonsGrid, &TStringGrid::Click, this, &TForm1::PersonsGridClick);
+    // Right-click or the menu key: the commands for every person listed.
+    PersonsMaxAllAction = new QAction(QStringLiteral("보이는 인물 모두 최대값"), this);
+    PersonsMaxAllAction->setObjectName(QStringLiteral("PersonsMaxAllAction"));
+    connect(PersonsMaxAllAction, &QAction::triggered, this, &TForm1::PersonsMaxAllClick);
+    PersonsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PersonsGrid, &QWidget::customContextMenuRequested, this, &TForm1::PersonsGridContextMenu);
     connect(PersonsGrid, &TStringGrid::Enter, this, &TForm1::PersonsGridEnter);
     connect(PersonsGrid, &TStringGrid::DblClick, this, &TForm1::PersonsGridDblClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
@@ -144,4 +151,15 @@ void TForm1::EmployBtnClick()
 {
     FDataCtrl->ToggleEmploy();
     TFocus::Enter(PersonsConSpinEdit);
+}
+
+void TForm1::PersonsGridContextMenu(const QPoint& at)
+{
+    ShowListMenu(PersonsGrid, at, {PersonsMaxAllAction});
+}
+
+void TForm1::PersonsMaxAllClick()
+{
+    RunListCommand(PersonsGrid, QStringLiteral("인물 %1명의 능력치를 모두 최대값으로 바꿀까요?"), QStringLiteral("인물"),
+                   [this](const std::vector<int>& persons) { FDataCtrl->MaxAllPersons(persons); });
 }

@@ -1,0 +1,53 @@
+#pragma once
+// What the persons and cities panels store, as rules over records: what a
+// panel shows of a record, and what leaving it stores after 최대값 or 독점.
+// The panels and the whole-list commands both use them, so a record changed
+// either way comes out the same.
+
+#include "save/Records.h"
+
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
+
+namespace PersonRules {
+
+// The attribute fields hold no more than this; a stored value above it shows
+// as 250.
+inline constexpr int AttributeLimit = 250;
+
+// The seven fields of the panel and the record bytes they edit: the six
+// attributes in their stored order, then the hp.
+inline constexpr int FieldCount = Layout::Person::AttributeCount + 1;
+inline constexpr std::array<std::size_t, FieldCount> FieldBytes = {
+    Layout::Person::Constitution, Layout::Person::Dexterity, Layout::Person::Charm,
+    Layout::Person::Intellect,    Layout::Person::Spirit,    Layout::Person::Luck,
+    Layout::Person::Hp};
+
+// What 최대값 and leaving the panel store: every field at the limit.
+PersonRecord Maximized(PersonRecord person);
+
+}  // namespace PersonRules
+
+namespace CityRules {
+
+// The ranges of the development fields.
+inline constexpr qint64 LevelMax = 9999;
+inline constexpr qint64 FundMax = 99999999;
+
+// The city as showing it leaves it: an empty slot's share zeroed.
+CityRecord Shown(CityRecord city);
+
+// What leaving the panel stores of the values it shows: levels and funds
+// held within their fields' ranges, shares within 0..100.
+CityRecord Left(CityRecord shown);
+
+// What 최대값 puts into the panel: both levels and both funds at their most.
+CityRecord Maximized(CityRecord shown);
+
+// What 독점 puts into the panel: force holds the whole city in the first
+// slot, the others are empty.
+CityRecord Monopolized(CityRecord shown, int force);
+
+}  // namespace CityRules
