@@ -31,6 +31,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -194,6 +195,10 @@ private slots:
     void CycleItemState_floor();
     void StorePerson();
     void StorePerson_floor();
+    // 모든 도시 최대값 and 독점 in turn, over all 86 cities; beside it the
+    // panel's own store of one city, 86 times.
+    void AllCities();
+    void AllCities_floor();
 
 private:
     TDataCtrl& Data() { return FForm->Data(); }
@@ -462,6 +467,36 @@ void TOperations::StorePerson_floor()
         if (std::memcmp(record, stored, sizeof record) != 0)
             std::memcpy(stored, record, sizeof record);
     }
+}
+
+void TOperations::AllCities()
+{
+    std::vector<int> cities;
+    for (int city = 0; city < Layout::CityCount; ++city)
+        cities.push_back(city);
+    const std::vector<std::uint8_t> loaded = Data().FImage;
+    int turn = 0;
+    QBENCHMARK {
+        // From the image as loaded each time, so that every city changes.
+        std::copy(loaded.begin(), loaded.end(), Data().FImage.begin());
+        Data().AllCities(cities, (++turn & 1) != 0);
+    }
+    std::copy(loaded.begin(), loaded.end(), Data().FImage.begin());
+}
+
+void TOperations::AllCities_floor()
+{
+    TSpinEdit* field = FForm->CityTradeLevelSpinEdit;
+    const std::vector<std::uint8_t> loaded = Data().FImage;
+    int value = 0;
+    QBENCHMARK {
+        std::copy(loaded.begin(), loaded.end(), Data().FImage.begin());
+        for (int n = 0; n < Layout::CityCount; ++n) {
+            field->SetValue(100 + (++value & 1));
+            Data().StoreCity();
+        }
+    }
+    std::copy(loaded.begin(), loaded.end(), Data().FImage.begin());
 }
 
 // ---- The table of ratios ---------------------------------------------------

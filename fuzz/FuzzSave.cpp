@@ -17,9 +17,10 @@
 // (which the save format leaves unnamed) choose the rows and the answers;
 // bytes after the last table, when there are any, are a script of edits
 // typed into the controls before they are stored. One edit of the script is
-// the game saving the same file meanwhile: a second save, made from the
-// file on disk with named fields changed by the script, is written there,
-// and the window meets it on its next activation or save.
+// a command for every listed record (최대값, 독점); another is the game
+// saving the same file meanwhile: a second save, made from the file on disk
+// with named fields changed by the script, is written there, and the window
+// meets it on its next activation or save.
 
 #include "FuzzInput.h"
 
@@ -263,7 +264,7 @@ void GameWrites(TForm1& f, TDataCtrl& data, TFuzzInput& in)
 // One edit of the script, as a player would make it, then its store.
 void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
 {
-    switch (in.Byte() % 13) {
+    switch (in.Byte() % 14) {
     case 0: {  // the protagonist panel
         TByteEdit* edits[] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit, f.PlayerFamilyNameEdit, f.ForceNameEdit};
         edits[in.Byte() % 4]->SetText(in.Text(24));
@@ -342,6 +343,13 @@ void RunEdit(TForm1& f, TDataCtrl& data, TFuzzInput& in)
         break;
     case 12:
         GameWrites(f, data, in);
+        break;
+    case 13:  // a command for every listed record
+        switch (in.Byte() % 3) {
+        case 0: f.PersonsMaxAllClick(); break;
+        case 1: f.CitiesMaxAllClick(); break;
+        default: f.CitiesMonopolizeAllClick(); break;
+        }
         break;
     default:
         // Loading the same file again: with changes, the discard question

@@ -152,6 +152,7 @@ QList<TNamedSave> SaveSeeds()
             "0c 00 fc 55 77 01 00 00"                                       // gold; a return, 아니오
             "03 05 04 2c 01 00 00 00 00 00 00 00"                           // a city's share
             "0c 00 f2 21 10 02 00 00"                                       // a person; a return, 취소
+            "0d 00 00 0d 01 00 0d 02 00"                                    // 최대값 and 독점 for every listed record
             "0a");                                                          // save
         save.Resize(end + static_cast<std::size_t>(script.size()));
         QByteArray bytes = save.Bytes();
