@@ -1,7 +1,7 @@
 // Pictures of the window on the demo save, as a player sees it on a real
-// display with a window manager: each of the five pages, the close question
-// with its details shown, and the question asked when the game saved the
-// file while the editor had changes pending.
+// display with a window manager: each of the five pages, the cities list's
+// menu, the close question with its details shown, and the question asked
+// when the game saved the file while the editor had changes pending.
 //   take_screenshots <folder>
 // scripts/screenshot.sh runs it under a virtual X server.
 
@@ -92,6 +92,19 @@ int main(int argc, char* argv[])
             TFormRunner::ClickRow(grid, qMin(3, grid->RowCount() - 1));
         ok = Shoot(&f, out.filePath(QString::fromLatin1(pages[page]) + QStringLiteral(".png"))) && ok;
     }
+
+    // The cities list's menu of commands for every listed city.
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QTimer::singleShot(300, [&] {
+        QWidget* menu = QApplication::activePopupWidget();
+        if (!menu) {
+            ok = false;
+            return;
+        }
+        ok = Shoot(&f, out.filePath(QStringLiteral("8-list-menu.png"))) && ok;
+        menu->close();
+    });
+    emit f.CityGrid->customContextMenuRequested(QPoint(60, 80));
 
     // A change, then the close question with its list shown.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
