@@ -4,6 +4,7 @@
 #include "save/Bytes.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
+#include "save/VirtualStore.h"
 
 #include <cstring>
 
@@ -30,13 +31,17 @@ bool TDataCtrl::LoadFile(const QString& path)
             != TMessageService::Yes)
         return false;
 
+    // On Windows, a save under a program folder may have a copy in UAC's
+    // virtual store, which is the one the game reads and writes.
+    const QString inUse = VirtualStore::FileInUse(path);
     std::vector<std::uint8_t> candidate;
-    if (const TSaveError error = SaveFile::Load(path, candidate)) {
+    if (const TSaveError error = SaveFile::Load(inUse, candidate)) {
         TMessageService::Error(error.Message());
         return false;
     }
-    Adopt(std::move(candidate), path);
-    FOnDisk.Remember(path, FImage);
+    Adopt(std::move(candidate), inUse);
+    FFromVirtualStore = inUse != path;
+    FOnDisk.Remember(inUse, FImage);
     FAskedAbout.clear();
     FLookedAt = TSaveOnDisk::Stamp();
     FillPages();

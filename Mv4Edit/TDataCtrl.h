@@ -216,6 +216,8 @@ public:
     std::vector<std::uint8_t> FImage;  // empty until the first load
     bool FShowAll = true;
     QString FFileName;
+    // The save loaded is the virtual store's copy of the one chosen (Windows).
+    bool FFromVirtualStore = false;
     // Locations inside FImage, set by every successful load.
     std::uint8_t* FGold = nullptr;
     std::uint8_t* FForceName = nullptr;

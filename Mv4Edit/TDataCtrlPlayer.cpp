@@ -48,8 +48,9 @@ void TDataCtrl::ShowPlayer()
     f.GoldSpinEdit->SetValue(Gold());
     f.PlayerLevelSpinEdit->SetValue(Level());
     f.FileNameBtn->setText(QFileInfo(FFileName).fileName());
-    // A name too long for the button is cut: the whole path is then its tooltip.
-    f.FileNameBtn->setToolTip(f.FileNameBtn->sizeHint().width() > f.FileNameBtn->width()
+    // A name too long for the button is cut, and a save found in the virtual
+    // store is not where it was chosen: the whole path is then its tooltip.
+    f.FileNameBtn->setToolTip(FFromVirtualStore || f.FileNameBtn->sizeHint().width() > f.FileNameBtn->width()
                                   ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
                                   : QString());
     f.PlayerFirstNameEdit->SetText(StoredText::Decode(NamePart(0)));

@@ -672,6 +672,8 @@ void TForm1::RefreshPending()
         PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
     else if (!FReloadedAt.isEmpty())
         PendingLabel->setText(QStringLiteral("다른 프로그램이 저장한 새 내용을 읽었습니다 (%1)").arg(FReloadedAt));
+    else if (data.FFromVirtualStore && history.Count() == 0)
+        PendingLabel->setText(QStringLiteral("게임이 실제로 쓰는 화일(VirtualStore)을 열었습니다"));
     else if (history.Count() > 0)
         PendingLabel->setText(QStringLiteral("변경 0건"));  // undone back to the file
     else

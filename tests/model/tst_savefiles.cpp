@@ -4,6 +4,7 @@
 
 #include "Mv4Edit/TDataCtrl.h"
 #include "save/SaveLayout.h"
+#include "save/VirtualStore.h"
 #include "save/Bytes.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
@@ -49,6 +50,9 @@ private slots:
     void loadAndSaveUnderAnyName();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
+    void virtualStorePaths_data();
+    void virtualStorePaths();
+    void aSaveUnderAProgramFolderOpensItsVirtualStoreCopy();
     void saveHeldOpenByAnotherProgram_data();
     void saveHeldOpenByAnotherProgram();
 
@@ -167,6 +171,68 @@ void TestSaveFiles::badFilesAreRefused()
     QCOMPARE(data.FFileName, good);
     QCOMPARE(ImageBytes(data), image);
     QCOMPARE(data.Gold(), 4242);
+}
+
+// Where UAC's virtual store keeps a file that a program under one of the
+// program folders may not write: the same path, without its drive, under
+// %LOCALAPPDATA%\VirtualStore.
+void TestSaveFiles::virtualStorePaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("copy");  // empty: none
+    const QString store = QStringLiteral("C:/Users/플레이어/AppData/Local/VirtualStore");
+    QTest::newRow("Program Files (x86)") << R"(C:\Program Files (x86)\파도누리4\Savedat1.KRV)"
+                                         << store + "/Program Files (x86)/파도누리4/Savedat1.KRV";
+    QTest::newRow("Program Files") << R"(C:\Program Files\KOEI\Savedat2.KRV)"
+                                   << store + "/Program Files/KOEI/Savedat2.KRV";
+    QTest::newRow("another case, as Windows compares") << R"(c:\PROGRAM FILES (X86)\Game\savedat1.krv)"
+                                                        << store + "/PROGRAM FILES (X86)/Game/savedat1.krv";
+    QTest::newRow("forward slashes") << "C:/Program Files (x86)/Game/Savedat1.KRV"
+                                     << store + "/Program Files (x86)/Game/Savedat1.KRV";
+    QTest::newRow("%ProgramW6432% on another drive") << R"(D:\Apps64\Game\Savedat1.KRV)"
+                                                      << store + "/Apps64/Game/Savedat1.KRV";
+    QTest::newRow("another drive") << R"(E:\Program Files\Game\Savedat1.KRV)" << QString();
+    QTest::newRow("a folder that only starts alike") << R"(C:\Program Files Extra\Savedat1.KRV)" << QString();
+    QTest::newRow("the program folder itself") << R"(C:\Program Files\)" << QString();
+    QTest::newRow("outside") << R"(C:\Users\플레이어\Documents\Savedat1.KRV)" << QString();
+}
+
+void TestSaveFiles::virtualStorePaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, copy);
+    const QStringList programs{R"(C:\Program Files)", R"(C:\Program Files (x86))", R"(D:\Apps64\)"};
+    QCOMPARE(VirtualStore::PathFor(path, R"(C:\Users\플레이어\AppData\Local)", programs), copy);
+    // Without a %LOCALAPPDATA%, no store.
+    QCOMPARE(VirtualStore::PathFor(path, QString(), programs), QString());
+}
+
+// On Windows (under Wine in the Windows check): a save chosen under a program
+// folder whose copy the virtual store holds opens that copy, the one the
+// game reads and writes.
+void TestSaveFiles::aSaveUnderAProgramFolderOpensItsVirtualStoreCopy()
+{
+    const QStringList programs = VirtualStore::ProgramFolders();
+    if (programs.isEmpty() || VirtualStore::LocalAppData().isEmpty())
+        QSKIP("only Windows has program folders and a virtual store");
+    const QString folder = QDir(programs.front()).filePath(QStringLiteral("mv4edit 시험"));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Savedat1.KRV"));
+    const QString copy = VirtualStore::PathFor(chosen, VirtualStore::LocalAppData(), programs);
+    QVERIFY(!copy.isEmpty());
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(TSaveFixture().SetGold(0, 1111).WriteTo(chosen));
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(chosen));
+    QVERIFY(!data.FFromVirtualStore);
+    QCOMPARE(data.Gold(), 1111);
+    QVERIFY(TSaveFixture().SetGold(0, 2222).WriteTo(copy));
+    QVERIFY(data.LoadFile(chosen));
+    QVERIFY(data.FFromVirtualStore);
+    QCOMPARE(QFileInfo(data.FFileName).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    QCOMPARE(data.Gold(), 2222);
+    QFile::remove(copy);
+    QDir(folder).removeRecursively();
 }
 
 void TestSaveFiles::saveHeldOpenByAnotherProgram_data()
