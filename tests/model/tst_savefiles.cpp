@@ -27,7 +27,9 @@ const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
 // The question when the copy of the file as it is cannot be made; the
 // scripted player answers 아니오, and nothing is saved.
-const QString BackupCannotRead = QStringLiteral("원래 화일을 백업하지 못했습니다.");
+// A save that cannot be read now (held without sharing) may hold what the
+// game wrote: it is not written over.
+const QString CannotReadNow = QStringLiteral("저장할 화일을 여는데 실패했습니다.\n원인: 다른 프로그램이 이 화일을 쓰고 있어");
 
 QByteArray ImageBytes(const TDataCtrl& data)
 {
@@ -245,9 +247,10 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram_data()
     // ".orig" stays, as it always does), the replacement is refused.
     QTest::newRow("open for reading, first save") << true << false << SaveFailed;
     QTest::newRow("open for reading, backup made earlier") << true << true << SaveFailed;
-    // Open with no sharing at all: the backup cannot even read it.
-    QTest::newRow("open without sharing, first save") << false << false << BackupCannotRead;
-    QTest::newRow("open without sharing, backup made earlier") << false << true << SaveFailed;
+    // Open with no sharing at all: the editor cannot even read it to see
+    // whether the game changed it, so it writes nothing and says so.
+    QTest::newRow("open without sharing, first save") << false << false << CannotReadNow;
+    QTest::newRow("open without sharing, backup made earlier") << false << true << CannotReadNow;
 }
 
 // On Windows a file another program holds open without letting it be
@@ -287,6 +290,7 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram()
                                      GENERIC_READ, othersMayRead ? FILE_SHARE_READ : 0, nullptr,
                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     QVERIFY(other != INVALID_HANDLE_VALUE);
+    data.FDiskWait = [](int) {};
     const bool saved = data.SaveFile();
     CloseHandle(other);
 
