@@ -2,6 +2,7 @@
 
 #include "save/SaveFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -44,9 +45,16 @@ TSaveOnDisk::Look TSaveOnDisk::ReadOnce(const QString& path) const
             look.Bytes = std::move(bytes);
         return look;
     case TSaveError::Kind::NotFound: {
-        // An empty file is one being written; no file at all is gone.
+        // No file at all is gone; a file with bytes that cannot be opened is
+        // held by another program (Windows); an empty one is being written.
         const QFileInfo info(path);
-        look.What = info.exists() || info.isSymLink() ? State::Unreadable : State::Missing;
+        if (!info.exists() && !info.isSymLink()) {
+            look.What = State::Missing;
+        } else if (info.isFile() && info.size() > 0 && !QFile(path).open(QIODevice::ReadOnly)) {
+            look.What = State::Locked;
+        } else {
+            look.What = State::Unreadable;
+        }
         return look;
     }
     case TSaveError::Kind::OpenFailed:
