@@ -183,9 +183,13 @@ void Ships(TFuzzInput& in)
         // Left as it was, the name keeps its bytes.
         FUZZ_CHECK(after == before);
     } else {
-        // A typed name is cut between characters and always terminated.
-        FUZZ_CHECK(after.size() < qsizetype(Layout::Ship::NameWidth));
+        // A typed name as wide as the field is stored whole, without a
+        // terminator; a longer one is cut between characters and terminated.
         FUZZ_CHECK(typed->startsWith(after));
+        if (typed->size() == qsizetype(Layout::Ship::NameWidth) && !typed->contains('\0'))
+            FUZZ_CHECK(after == *typed);
+        else
+            FUZZ_CHECK(after.size() < qsizetype(Layout::Ship::NameWidth));
     }
     CheckRoundTrip(ship);
 }
