@@ -102,17 +102,24 @@ sleep 1
 say "Starting $WIN_EXE on $WIN_SAVE (from C:\\windows)"
 (cd "$WINEPREFIX/drive_c/windows" && exec wine "$WIN_EXE" "$WIN_SAVE") >"$CHECK/mv4edit.log" 2>&1 &
 EDITOR_PID=$!
+# The id of the first visible window whose title matches $1, waited for up
+# to $2 seconds; when none comes, the screen goes to $CHECK/$3.png, $4 is
+# said and the check fails.
+wait_window() {
+    local id="" start=$SECONDS
+    while [ -z "$id" ] && [ $((SECONDS - start)) -lt "$2" ]; do
+        sleep 1
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    done
+    if [ -z "$id" ]; then
+        import -window root "$CHECK/$3.png" || true
+        echo "$4; the screen is in $CHECK/$3.png" >&2
+        exit 1
+    fi
+    echo "$id"
+}
 START=$SECONDS
-WID=""
-while [ -z "$WID" ] && [ $((SECONDS - START)) -lt 120 ]; do
-    sleep 1
-    WID=$(xdotool search --onlyvisible --name "파도누리4 에디터" 2>/dev/null | head -n1 || true)
-done
-if [ -z "$WID" ]; then
-    echo "The window did not appear; the screen is in $CHECK/no-window.png" >&2
-    import -window root "$CHECK/no-window.png" || true
-    exit 1
-fi
+WID=$(wait_window "파도누리4 에디터" 120 no-window "The window did not appear")
 say "The window is up after $((SECONDS - START)) s"
 sleep 3
 xdotool windowactivate --sync "$WID" 2>/dev/null || true
@@ -130,17 +137,7 @@ say "Another Windows process saves the file, as the game does"
 cmp -s "$SAVE_DIR/game.KRV" "$SAVE_DIR/Savedat1.KRV" || { echo "cmd /c copy did not write the save" >&2; exit 1; }
 click 236 16
 # The question that the file changed: 예, the default button, carries the gold over.
-START=$SECONDS
-QID=""
-while [ -z "$QID" ] && [ $((SECONDS - START)) -lt 30 ]; do
-    sleep 1
-    QID=$(xdotool search --onlyvisible --name "^정보$" 2>/dev/null | head -n1 || true)
-done
-if [ -z "$QID" ]; then
-    import -window root "$CHECK/no-question.png" || true
-    echo "No question after the game's save; the screen is in $CHECK/no-question.png" >&2
-    exit 1
-fi
+QID=$(wait_window "^정보$" 30 no-question "No question after the game's save")
 sleep 1
 import -window root "$CHECK/question.png"
 xdotool windowactivate --sync "$QID" 2>/dev/null || true
