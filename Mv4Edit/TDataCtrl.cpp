@@ -5,6 +5,10 @@
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
 #include "save/VirtualStore.h"
+#include "save/WholeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -15,6 +19,12 @@ const QString SaveAnyway = QStringLiteral("백업 없이 저장하시겠습니�
 const QString InPlaceQuestion = QStringLiteral(
     "이 폴더에는 새 화일을 만들 수 없어 화일을 직접 덮어써야 합니다. 중간에 실패하면 화일이 손상될 수 있습니다. "
     "계속할까요?");
+// A save under a program folder that the editor may not write, of which the
+// virtual store has no copy yet.
+const QString VirtualStoreQuestion = QStringLiteral(
+    "프로그램 폴더 안에 있는 이 화일에는 쓸 수 없습니다.\n"
+    "게임은 Windows가 대신 마련한 다음 자리(VirtualStore)의 화일을 읽고 씁니다:\n%1\n"
+    "그 자리에 저장할까요? 원래 화일은 그대로 둡니다.");
 
 }  // namespace
 
@@ -86,6 +96,23 @@ bool TDataCtrl::SaveFile()
     default:
         break;
     }
+    // Under a program folder the game (a 32-bit program Windows virtualizes)
+    // writes the virtual store's copy; the editor may not write the file there.
+    QString target = FFileName;
+    bool toVirtualStore = false;
+    if (!FFromVirtualStore) {
+        const QString store =
+            VirtualStore::PathFor(FFileName, VirtualStore::LocalAppData(), VirtualStore::ProgramFolders());
+        if (!store.isEmpty() && !QFileInfo::exists(store) && !WholeFile::Writable(FFileName)) {
+            if (TMessageService::Show(VirtualStoreQuestion.arg(QDir::toNativeSeparators(store)),
+                                      TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
+                != TMessageService::Yes)
+                return false;
+            QDir().mkpath(QFileInfo(store).path());
+            target = store;
+            toVirtualStore = true;
+        }
+    }
     // The image replaces the file only as a whole: a failure at any step
     // leaves the old file. A copy owed that could not be written is the
     // player's question.
@@ -101,12 +128,22 @@ bool TDataCtrl::SaveFile()
                                      TMessageService::Yes | TMessageService::No)
             == TMessageService::Yes;
     };
-    const TSaveError error = SaveFile::Save(FFileName, FImage, FBackupDue, saveWithoutBackup, writeInPlace);
+    // A new file in the virtual store has nothing to copy first; the file
+    // under the program folder stays as it was.
+    bool backupDue = toVirtualStore ? false : FBackupDue;
+    const TSaveError error = SaveFile::Save(target, FImage, backupDue, saveWithoutBackup, writeInPlace);
+    if (!toVirtualStore)
+        FBackupDue = backupDue;
     if (error) {
         // The player who declined to save without a backup has had the word.
         if (error.GetKind() != TSaveError::Kind::BackupDeclined)
             TMessageService::Error(error.Message());
         return false;
+    }
+    if (toVirtualStore) {
+        FFileName = target;
+        FFromVirtualStore = true;
+        FBackupDue = false;
     }
     FSaved = FImage;
     FModified = false;

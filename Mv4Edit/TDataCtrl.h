@@ -63,6 +63,9 @@ public:
     // they do nothing) --------------------------------------------------------
     // The protagonist panel.
     void ShowPlayer();
+    // The file-name button: the name, and the whole path where it is cut or
+    // the file is not where it was chosen.
+    void ShowFileName();
     void StorePlayer();
     // Inverts the list filter and lists persons and cities anew.
     void ToggleShowAll();

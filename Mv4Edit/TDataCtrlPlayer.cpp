@@ -40,6 +40,19 @@ QByteArray CopyBytes(const TByteEdit* edit, std::size_t width)
 }
 }  // namespace
 
+void TDataCtrl::ShowFileName()
+{
+    if (!Form1)
+        return;
+    QPushButton* button = Form1->FileNameBtn;
+    button->setText(QFileInfo(FFileName).fileName());
+    // A name too long for the button is cut, and a save found in the virtual
+    // store is not where it was chosen: the whole path is then its tooltip.
+    button->setToolTip(FFromVirtualStore || button->sizeHint().width() > button->width()
+                           ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
+                           : QString());
+}
+
 void TDataCtrl::ShowPlayer()
 {
     if (!Form1 || !HasImage())
@@ -47,12 +60,7 @@ void TDataCtrl::ShowPlayer()
     TForm1& f = *Form1;
     f.GoldSpinEdit->SetValue(Gold());
     f.PlayerLevelSpinEdit->SetValue(Level());
-    f.FileNameBtn->setText(QFileInfo(FFileName).fileName());
-    // A name too long for the button is cut, and a save found in the virtual
-    // store is not where it was chosen: the whole path is then its tooltip.
-    f.FileNameBtn->setToolTip(FFromVirtualStore || f.FileNameBtn->sizeHint().width() > f.FileNameBtn->width()
-                                  ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
-                                  : QString());
+    ShowFileName();
     f.PlayerFirstNameEdit->SetText(StoredText::Decode(NamePart(0)));
     f.PlayerLastNameEdit->SetText(StoredText::Decode(NamePart(1)));
     f.PlayerFamilyNameEdit->SetText(StoredText::Decode(NamePart(2)));

@@ -557,8 +557,12 @@ void TForm1::SaveBtnClick()
 bool TForm1::SaveAndShow()
 {
     FCheckingDisk = true;
+    const QString before = FDataCtrl->FFileName;
     const bool saved = FDataCtrl->SaveFile();
     FCheckingDisk = false;
+    // Saved into the virtual store: the button names the file written.
+    if (FDataCtrl->FFileName != before)
+        FDataCtrl->ShowFileName();
     // A failed save (reported by SaveFile) leaves the count as it was. A save
     // that found the game's newer file and took it wrote nothing.
     if (FDataCtrl->FDiskOutcome == TDataCtrl::DiskOutcome::Reloaded) {

@@ -187,6 +187,12 @@ bool WholeFile::OnlyInPlace(const QString& path)
     return !folder.isWritable();
 }
 
+bool WholeFile::Writable(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+}
+
 WholeFile::Result WholeFile::WriteInPlace(const QString& path, const char* data, std::size_t size, QString& error)
 {
     QFile file(path);

@@ -27,6 +27,10 @@ Result Write(const QString& path, const char* data, std::size_t size, QString& e
 // place can save there.
 bool OnlyInPlace(const QString& path);
 
+// True when the file at path can be opened for writing now (nothing is
+// written; a read-only file or one the user has no right to gives false).
+bool Writable(const QString& path);
+
 // Writes over the file itself: truncated, written, forced to the disk and
 // read back. A failure on the way can leave the file damaged, which is why
 // the player is asked first. WriteFailed when what was read back differs.

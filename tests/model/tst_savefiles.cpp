@@ -55,6 +55,8 @@ private slots:
     void virtualStorePaths_data();
     void virtualStorePaths();
     void aSaveUnderAProgramFolderOpensItsVirtualStoreCopy();
+    void aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data();
+    void aSaveTheEditorMayNotWriteGoesToTheVirtualStore();
     void saveHeldOpenByAnotherProgram_data();
     void saveHeldOpenByAnotherProgram();
 
@@ -234,6 +236,59 @@ void TestSaveFiles::aSaveUnderAProgramFolderOpensItsVirtualStoreCopy()
     QCOMPARE(QFileInfo(data.FFileName).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
     QCOMPARE(data.Gold(), 2222);
     QFile::remove(copy);
+    QDir(folder).removeRecursively();
+}
+
+void TestSaveFiles::aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data()
+{
+    QTest::addColumn<bool>("agree");
+    QTest::newRow("예: saved where the game reads it") << true;
+    QTest::newRow("아니오: nothing written") << false;
+}
+
+// On Windows: a save under a program folder that the editor may not write,
+// with no copy in the virtual store yet, is offered to be saved to the
+// virtual store's path. The file under the program folder keeps its bytes.
+void TestSaveFiles::aSaveTheEditorMayNotWriteGoesToTheVirtualStore()
+{
+    QFETCH(bool, agree);
+    const QStringList programs = VirtualStore::ProgramFolders();
+    if (programs.isEmpty() || VirtualStore::LocalAppData().isEmpty())
+        QSKIP("only Windows has program folders and a virtual store");
+    const QString folder = QDir(programs.front()).filePath(QStringLiteral("mv4edit 쓰기 시험"));
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Savedat2.KRV"));
+    const QString copy = VirtualStore::PathFor(chosen, VirtualStore::LocalAppData(), programs);
+    QVERIFY(QDir().mkpath(folder));
+    QFile::remove(copy);
+    QVERIFY(TSaveFixture().SetGold(0, 1111).WriteTo(chosen));
+    // As a program folder is to a user without administrator rights.
+    QVERIFY(QFile::setPermissions(chosen, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray before = ReadFileBytes(chosen);
+    TScriptedAnswerer answers({agree ? TMessageService::Yes : TMessageService::No});
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(chosen));
+    Bytes::SetI32(data.FGold, 2222);
+    data.FModified = true;
+    QCOMPARE(data.SaveFile(), agree);
+    QCOMPARE(answers.Texts().size(), 1);
+    QVERIFY2(answers.Texts().constFirst().contains(QDir::toNativeSeparators(copy)), qPrintable(answers.Texts().constFirst()));
+    QCOMPARE(ReadFileBytes(chosen), before);
+    QCOMPARE(QFileInfo::exists(copy), agree);
+    QCOMPARE(data.FFromVirtualStore, agree);
+    QCOMPARE(data.FModified, !agree);
+    if (agree) {
+        QCOMPARE(ReadFileBytes(copy), ImageBytes(data));
+        QCOMPARE(QFileInfo(data.FFileName).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+        // The next save writes the copy without asking again.
+        Bytes::SetI32(data.FGold, 3333);
+        data.FModified = true;
+        QVERIFY(data.SaveFile());
+        QCOMPARE(answers.Texts().size(), 1);
+        QCOMPARE(ReadFileBytes(copy), ImageBytes(data));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral(".orig")));
+    }
+    QFile::remove(copy);
+    QFile::setPermissions(chosen, QFile::ReadOwner | QFile::WriteOwner);
     QDir(folder).removeRecursively();
 }
 
