@@ -6,12 +6,15 @@
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/SaveNames.h"
+#include "save/SaveSummary.h"
 #include "save/TSaveFields.h"
 #include "save/TSaveView.h"
 #include "text/Cp949.h"
 #include "text/StoredText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 
 #include <map>
@@ -321,6 +324,58 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
 
 // ---- The commands -----------------------------------------------------------------
 
+// The saves of folder (*.KRV in any case), one per line: the columns of
+// the open dialog as a table, or with json one object per line. A file that
+// is no save is named with the reason. Failed when one is no save; Trouble
+// when the folder cannot be read.
+int List(const QString& folder, bool json, QIODevice& out, QIODevice& err)
+{
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    if (!QFileInfo(dir.path()).isDir()) {
+        Put(err, QStringLiteral("%1: %2: 폴더를 찾을 수 없습니다.\n").arg(Program, OneLine(dir.path())));
+        return TCommandLine::Trouble;
+    }
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.krv")}, QDir::Files | QDir::Hidden,
+                                                  QDir::Name | QDir::IgnoreCase);
+    int status = TCommandLine::Success;
+    if (!json && !files.isEmpty())
+        Put(out, QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n"));
+    for (const QFileInfo& file : files) {
+        const TSaveSummary summary = TSaveSummary::Of(file.filePath());
+        QStringList backups;
+        for (const QString& backup : summary.Backups)
+            backups.append(json ? JsonString(backup) : backup);
+        // Joined, not filled in: a name may hold "%1".
+        QStringList columns{json ? JsonString(file.fileName()) : OneLine(file.fileName())};
+        if (!summary.IsSave) {
+            status = TCommandLine::Failed;
+            const QString why = WhyNotASave(file.filePath());
+            const QString reason = why.isEmpty() ? summary.Reason : summary.Reason + QStringLiteral(" (") + why + QLatin1Char(')');
+            if (json)
+                columns << QStringLiteral("\"save\": false") << QStringLiteral("\"reason\": ") + JsonString(reason);
+            else
+                columns << QStringLiteral("세이브 아님: ") + OneLine(reason) << QString() << QString() << QString();
+        } else if (json) {
+            columns << QStringLiteral("\"save\": true") << QStringLiteral("\"protagonist\": ") + JsonString(summary.Protagonist)
+                    << QStringLiteral("\"level\": ") + QString::number(summary.Level)
+                    << QStringLiteral("\"force\": ") + JsonString(summary.Force)
+                    << QStringLiteral("\"gold\": ") + QString::number(summary.Gold);
+        } else {
+            columns << OneLine(summary.Protagonist) << QString::number(summary.Level) << OneLine(summary.Force)
+                    << QString::number(summary.Gold);
+        }
+        if (json) {
+            columns[0] = QStringLiteral("\"file\": ") + columns[0];
+            columns << QStringLiteral("\"backups\": [") + backups.join(QStringLiteral(", ")) + QLatin1Char(']');
+            Put(out, QLatin1Char('{') + columns.join(QStringLiteral(", ")) + QStringLiteral("}\n"));
+        } else {
+            columns << backups.join(QLatin1Char(' '));
+            Put(out, columns.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+        }
+    }
+    return status;
+}
+
 int Check(const QStringList& files, QIODevice& out)
 {
     int status = TCommandLine::Success;
@@ -396,10 +451,11 @@ QString TCommandLine::WindowFile(const QStringList& arguments)
 
 int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
-    enum class Command { None, Check, Dump, Changes, Help, Version };
+    enum class Command { None, Check, Dump, Changes, List, Help, Version };
     Command command = Command::None;
     QString commandOption;
     bool text = false;
+    bool json = false;
     bool optionsEnded = false;
     QStringList files;
     for (const QString& argument : arguments.mid(1)) {
@@ -415,6 +471,10 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
             text = true;
             continue;
         }
+        if (argument == QLatin1String("--json")) {
+            json = true;
+            continue;
+        }
         Command given = Command::None;
         if (argument == QLatin1String("--check"))
             given = Command::Check;
@@ -422,6 +482,8 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
             given = Command::Dump;
         else if (argument == QLatin1String("--changes"))
             given = Command::Changes;
+        else if (argument == QLatin1String("--list"))
+            given = Command::List;
         else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             given = Command::Help;
         else if (argument == QLatin1String("--version"))
@@ -446,9 +508,11 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
         break;
     }
     if (command == Command::None)
-        return UsageError(err, QStringLiteral("할 일을 적어 주십시오: --check, --dump 또는 --changes"));
+        return UsageError(err, QStringLiteral("할 일을 적어 주십시오: --check, --dump, --changes 또는 --list"));
     if (text && command != Command::Dump)
         return UsageError(err, QStringLiteral("--text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다."));
+    if (json && command != Command::List)
+        return UsageError(err, QStringLiteral("--json 옵션은 --list 옵션과 함께만 쓸 수 있습니다."));
     switch (command) {
     case Command::Check:
         if (files.isEmpty())
@@ -462,6 +526,10 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
         if (files.size() != 2)
             return UsageError(err, QStringLiteral("--changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오."));
         return Finished(::Changes(files.at(0), files.at(1), out, err), out, &err);
+    case Command::List:
+        if (files.size() > 1)
+            return UsageError(err, QStringLiteral("--list 옵션 뒤에는 폴더를 하나만 적어 주십시오."));
+        return Finished(List(files.value(0), json, out, err), out, &err);
     default:
         return Trouble;
     }
@@ -497,6 +565,7 @@ QString TCommandLine::HelpText()
         "        mv4edit --check 화일...\n"
         "        mv4edit --dump [--text] 화일\n"
         "        mv4edit --changes 옛화일 새화일\n"
+        "        mv4edit --list [--json] [폴더]\n"
         "\n"
         "파도누리4의 세이브(Savedat?.KRV)를 고치는 편집기입니다. 옵션 없이 실행하면 창을 열고,\n"
         "세이브화일을 적으면 그 화일을 읽어 보입니다. 아래 옵션으로는 창 없이 세이브를 읽기만\n"
@@ -510,13 +579,17 @@ QString TCommandLine::HelpText()
         "                        (빈 자리의 인물과 함선은 뺍니다).\n"
         "  --changes 옛 새       두 세이브의 차이를 보입니다. 필드마다 한 줄을 저장 전 변경\n"
         "                        목록과 같은 말로, 이름 없는 바이트는 위치(오프셋)로 보입니다.\n"
+        "  --list [폴더]         폴더(없으면 지금 폴더)의 세이브(*.KRV)를 한 줄에 하나씩\n"
+        "                        보입니다: 주인공, 레벨, 세력, 보유금, 곁에 둔 백업(.orig, .bak).\n"
+        "                        세이브가 아닌 화일은 그 까닭과 함께 보입니다.\n"
+        "  --json                --list와 함께: 세이브마다 JSON 객체 하나를 한 줄에 보입니다.\n"
         "  -h, --help            이 도움말을 보이고 끝냅니다.\n"
         "  --version             판 번호를 보이고 끝냅니다.\n"
         "  --                    뒤의 인자는 모두 화일 이름입니다.\n"
         "\n"
         "종료 상태: 0 성공(모두 세이브, 두 세이브가 같음), 1 세이브가 아닌 화일이 있음\n"
-        "(--check, --dump) 또는 두 세이브가 다름(--changes), 2 사용법 오류, --changes가\n"
-        "화일을 읽지 못함, 또는 결과를 쓰지 못함.\n");
+        "(--check, --dump, --list) 또는 두 세이브가 다름(--changes), 2 사용법 오류, --changes가\n"
+        "화일을 읽지 못함, --list가 폴더를 찾지 못함, 또는 결과를 쓰지 못함.\n");
 }
 
 QString TCommandLine::VersionText()

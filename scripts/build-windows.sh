@@ -14,7 +14,9 @@
 #    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 30 to
 #    60 minutes, as other work on the machine allows (see the README).
 # 3. Cross-compiles the editor and its portable tests with the preset
-#    `windows` (build/windows), and packs the zip.
+#    `windows` (build/windows), packs the zip, and makes the installer
+#    build/windows/mv4edit-<version>-windows-x64-setup.exe with NSIS
+#    (scripts/mv4edit-setup.nsi).
 #
 # `build-windows.sh qt` stops after step 2.
 set -euo pipefail
@@ -176,6 +178,20 @@ pack() {
     fi
     (cd "$ROOT/build/windows" && zip -q -r -X "$name.zip" "$name")
     say "Wrote build/windows/$name.zip ($(du -k "$zip" | cut -f1) KiB)"
+    installer "$version" "$stage"
+}
+
+# The installer (scripts/mv4edit-setup.nsi) of the zip's files, the demo save
+# left out.
+installer() {
+    local version=$1 stage=$2 setup files start=$SECONDS
+    setup="$ROOT/build/windows/mv4edit-$version-windows-x64-setup.exe"
+    files="$ROOT/build/windows/setup-files.nsh"
+    say "Making the installer $(basename "$setup")"
+    python3 scripts/make_setup_files.py "$stage" "$files"
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" \
+        -DICON="$ROOT/Mv4Edit/icons/mv4edit.ico" scripts/mv4edit-setup.nsi
+    say "Wrote build/windows/$(basename "$setup") ($(du -k "$setup" | cut -f1) KiB) in $((SECONDS - start)) s"
 }
 
 # The DLLs named in the import tables of the packed files that come from Qt
@@ -197,7 +213,7 @@ main() {
     local start=$SECONDS
     install_missing g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 qt6-base-dev qt6-base-dev-tools \
         qt6-translations-l10n \
-        cmake ninja-build dpkg-dev zip unzip
+        cmake ninja-build dpkg-dev zip unzip nsis python3
     build_qt
     say "Qt ready after $((SECONDS - start)) s"
     if [ "${1:-}" = "qt" ]; then return; fi

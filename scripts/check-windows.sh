@@ -15,6 +15,11 @@
 #   screenshot, clicks 닫기, and checks the saved bytes from Linux: the gold
 #   field holds the new amount, the item the game's state, every other byte
 #   is the demo save's, and the backup beside it is the game's file;
+# - the installer: its first page on the screen (installer.png), a silent
+#   install, the files, the Start-menu shortcut and the registry keys, the
+#   installed program's --check, a silent uninstall (everything gone but the
+#   save), an install over an install, and an uninstall that leaves a save
+#   and a backup a player kept in the program's folder;
 # - runs the cross-compiled tests (build/windows) under Wine: all but those
 #   that need POSIX calls.
 set -euo pipefail
@@ -51,7 +56,9 @@ mkdir -p "$CHECK" "$(dirname "$SHOT")"
 export WINEPREFIX="$CHECK/prefix"
 export WINEDEBUG=-all
 # No Mono or Gecko installers asked for while the prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Nor does Wine's menu builder touch the host's menus and file types when
+# the installer makes shortcuts and file associations.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 DISPLAY_NUMBER=$((100 + RANDOM % 100))
 export DISPLAY=":$DISPLAY_NUMBER"
@@ -207,6 +214,115 @@ if [ "$STATUS" != 1 ] || ! echo "$CHANGES" | grep -q "보유금: [0-9]* → $NEW
     echo "--changes gave status $STATUS and: $CHANGES" >&2
     exit 1
 fi
+
+# ---- The installer ---------------------------------------------------------
+SETUP=$(ls build/windows/mv4edit-*-windows-x64-setup.exe 2>/dev/null | head -n1 || true)
+if [ -z "$SETUP" ]; then
+    echo "No installer in build/windows: run scripts/build-windows.sh first." >&2
+    exit 1
+fi
+cp "$SETUP" "$WINEPREFIX/drive_c/windows/temp/setup.exe"
+say "The installer's first page ($(basename "$SETUP"), $(du -k "$SETUP" | cut -f1) KiB)"
+(cd "$WINEPREFIX/drive_c/windows" && exec wine 'C:\windows\temp\setup.exe') >"$CHECK/setup-shown.log" 2>&1 &
+SETUP_PID=$!
+IID=$(wait_window "설치" 60 no-installer "The installer's window did not appear")
+sleep 3
+import -window root "$CHECK/installer.png"
+say "Screenshot: $CHECK/installer.png"
+kill "$SETUP_PID" 2>/dev/null || true
+wineserver -k 2>/dev/null || true
+sleep 1
+
+INSTALL_DIR="$USER_DIR/AppData/Local/Programs/mv4edit"
+WIN_INSTALL="C:\\users\\$WIN_USER\\AppData\\Local\\Programs\\mv4edit"
+START_MENU="$USER_DIR/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+UNINSTALL_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\mv4edit'
+install_silently() {
+    local start=$SECONDS
+    (cd "$WINEPREFIX/drive_c/windows" && wine 'C:\windows\temp\setup.exe' /S) >"$CHECK/setup.log" 2>&1
+    wineserver -w
+    say "Installed silently in $((SECONDS - start)) s"
+}
+uninstall_silently() {
+    local start=$SECONDS
+    # The uninstaller copies itself to the temporary folder and runs from
+    # there, so it can remove itself and the folder; wineserver -w waits for it.
+    (cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_INSTALL\\uninstall.exe" /S) >"$CHECK/uninstall.log" 2>&1
+    wineserver -w
+    say "Uninstalled silently in $((SECONDS - start)) s"
+}
+# reg query's lines for key; nothing when the key is not there (reg then
+# says so on its standard output, with status 1).
+reg_query() {
+    local out
+    out=$(cd "$WINEPREFIX/drive_c/windows" && wine reg query "$1" 2>/dev/null) || return 0
+    printf '%s\n' "$out" | tr -d '\r'
+}
+# A value's text as the registry file keeps it (reg query prints Korean as
+# "?" on Wine's console): reg_text KEY VALUE.
+reg_text() {
+    wineserver -w
+    python3 - "$WINEPREFIX/user.reg" "$1" "$2" <<'PY'
+import re, sys
+text = open(sys.argv[1], encoding='utf-8', errors='replace').read()
+key = '[' + sys.argv[2].replace('\\', '\\\\') + ']'
+at = text.lower().find(key.lower())
+if at < 0:
+    sys.exit(0)
+block = text[at:].split('\n\n', 1)[0]
+m = re.search(r'^"' + re.escape(sys.argv[3]) + r'"="(.*)"$', block, re.M)
+if m:
+    print(re.sub(r'\\x([0-9a-fA-F]{4})', lambda g: chr(int(g.group(1), 16)), m.group(1)))
+PY
+}
+need() {  # need DESCRIPTION TEST...
+    local what=$1; shift
+    if "$@"; then echo "  ok: $what"; else echo "  FAILED: $what" >&2; exit 1; fi
+}
+
+install_silently
+need "the program's files" test -f "$INSTALL_DIR/mv4edit.exe" -a -f "$INSTALL_DIR/uninstall.exe" \
+    -a -f "$INSTALL_DIR/platforms/qwindows.dll" -a -f "$INSTALL_DIR/translations/qtbase_ko.qm"
+need "no save installed" test -z "$(find "$INSTALL_DIR" -iname '*.krv')"
+need "the Start-menu shortcut" test -f "$START_MENU/파도누리4 에디터.lnk"
+need "no desktop shortcut unless asked" test ! -e "$USER_DIR/Desktop/파도누리4 에디터.lnk"
+reg_query 'HKCU\Software\Classes\.KRV\OpenWithProgids' | tee "$CHECK/reg-openwith.txt"
+reg_query 'HKCU\Software\Classes\mv4edit.KRV\shell\open\command' | tee "$CHECK/reg-command.txt"
+reg_query "$UNINSTALL_KEY" | tee "$CHECK/reg-uninstall.txt"
+need "OpenWithProgids names the editor" grep -q 'mv4edit\.KRV' "$CHECK/reg-openwith.txt"
+need "no default program taken for .KRV" test -z "$(reg_query 'HKCU\Software\Classes\.KRV' | grep REG_)"
+need "the open command" grep -qi 'mv4edit\.exe" "%1"' "$CHECK/reg-command.txt"
+for value in DisplayName DisplayVersion Publisher DisplayIcon UninstallString EstimatedSize; do
+    need "the uninstall entry's $value" grep -q "^ *$value " "$CHECK/reg-uninstall.txt"
+done
+need "the uninstall entry's name: $(reg_text 'Software\Microsoft\Windows\CurrentVersion\Uninstall\mv4edit' DisplayName)" \
+    test "$(reg_text 'Software\Microsoft\Windows\CurrentVersion\Uninstall\mv4edit' DisplayName)" = "파도누리4 에디터"
+need "the uninstall entry's version" grep -q "DisplayVersion *REG_SZ *$(sed -n 's/^project(Mv4Edit VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)\$" "$CHECK/reg-uninstall.txt"
+INSTALLED=$(cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_INSTALL\\mv4edit.exe" --check "$WIN_SAVE" | tr -d '\r')
+need "the installed program checks the save: $INSTALLED" test "$INSTALLED" = "$WIN_SAVE: 정상"
+
+SAVED_BEFORE=$(md5sum < "$SAVE_DIR/Savedat1.KRV")
+uninstall_silently
+need "the program's folder is gone" test ! -e "$INSTALL_DIR"
+need "the Start-menu shortcut is gone" test ! -e "$START_MENU/파도누리4 에디터.lnk"
+need "the ProgID is gone" test -z "$(reg_query 'HKCU\Software\Classes\mv4edit.KRV')"
+need "OpenWithProgids no longer names it" test -z "$(reg_query 'HKCU\Software\Classes\.KRV\OpenWithProgids' | grep mv4edit)"
+need "the uninstall entry is gone" test -z "$(reg_query "$UNINSTALL_KEY")"
+need "the save is still there, as it was" test "$(md5sum < "$SAVE_DIR/Savedat1.KRV")" = "$SAVED_BEFORE"
+
+# An install over an install replaces the program's files; an uninstall
+# keeps what a player put in the program's folder.
+install_silently
+echo "changed" > "$INSTALL_DIR/README.txt"
+install_silently
+need "an install over an install replaces the files" \
+    cmp -s "$INSTALL_DIR/README.txt" "build/windows/$NAME/README.txt"
+cp examples/Savedat1.KRV "$INSTALL_DIR/Savedat3.KRV"
+cp examples/Savedat1.KRV "$INSTALL_DIR/Savedat3.KRV.bak"
+uninstall_silently
+need "a save and its backup in the program's folder stay, alone" \
+    test "$(cd "$INSTALL_DIR" && find . -mindepth 1 | sort | tr '\n' ' ')" = "./Savedat3.KRV ./Savedat3.KRV.bak "
+need "the uninstall entry is gone" test -z "$(reg_query "$UNINSTALL_KEY")"
 
 # All of them: the model's, and those of the controls and of the window on
 # Qt's "windows" platform, in windows of their own on the same display.

@@ -142,6 +142,18 @@ private slots:
         Write(QStringLiteral("empty.KRV"), QByteArray());
         Write(QStringLiteral("notes.txt"), QByteArray("파도누리4 메모\n"));
         QVERIFY(QDir().mkdir(QStringLiteral("folder.KRV")));
+
+        // A folder of slots for --list: saves with and without backups, a
+        // file of a save's name that is none, a file of another kind.
+        QVERIFY(QDir().mkpath(QStringLiteral("slots/empty")));
+        Write(QStringLiteral("slots/Savedat1.KRV"), demo);
+        Write(QStringLiteral("slots/Savedat1.KRV.orig"), demo);
+        Write(QStringLiteral("slots/Savedat1.KRV.bak"), demo);
+        Write(QStringLiteral("slots/savedat2.krv"), gold);
+        Write(QStringLiteral("slots/Savedat2.KRV.bak"), demo);
+        Write(QStringLiteral("slots/Savedat3.KRV"), QByteArray("파도누리4 메모\n"));
+        Write(QStringLiteral("slots/Savedat4.KRV"), hero);
+        Write(QStringLiteral("slots/readme.txt"), demo);
     }
 
     void cleanupTestCase() { QDir::setCurrent(FOldCurrent); }
@@ -232,6 +244,33 @@ private slots:
         row("changes, one file", {"--changes", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: --changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오.") + Help);
 
+        const QString heading = QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n");
+        const QString tooShort = QStringLiteral("세이브 아님: %1 (크기 21 바이트, 세이브는 적어도 30742 바이트)").arg(notASave);
+        row("list, a folder of slots", {"--list", "slots"}, 1,
+            heading
+                + QStringLiteral("Savedat1.KRV\t알고트 릴\t23\t릴 상회\t1234567\t.orig .bak\n"
+                                 "savedat2.krv\t알고트 릴\t23\t릴 상회\t7654321\t\n"
+                                 "Savedat3.KRV\t%1\t\t\t\t\n"
+                                 "Savedat4.KRV\t세이브 아님: %2 (주인공 번호 7, 0에서 3이어야 함)\t\t\t\t\n")
+                      .arg(tooShort, notASave));
+        row("list, JSON", {"--json", "--list", "slots"}, 1,
+            QStringLiteral("{\"file\": \"Savedat1.KRV\", \"save\": true, \"protagonist\": \"알고트 릴\", \"level\": 23, "
+                           "\"force\": \"릴 상회\", \"gold\": 1234567, \"backups\": [\".orig\", \".bak\"]}\n"
+                           "{\"file\": \"savedat2.krv\", \"save\": true, \"protagonist\": \"알고트 릴\", \"level\": 23, "
+                           "\"force\": \"릴 상회\", \"gold\": 7654321, \"backups\": []}\n"
+                           "{\"file\": \"Savedat3.KRV\", \"save\": false, \"reason\": \"%1 (크기 21 바이트, 세이브는 적어도 30742 "
+                           "바이트)\", \"backups\": []}\n*")
+                .arg(notASave));
+        row("list, the working folder", {"--list"}, 1,
+            heading + QStringLiteral("%1.KRV\t알고트 릴\t23\t릴 상회\t1234567\t\n%2.KRV\t*"));
+        row("list, a folder without saves", {"--list", "slots/empty"}, 0, QString());
+        row("list, no such folder", {"--list", "nowhere"}, 2, QString(),
+            QStringLiteral("mv4edit: nowhere: 폴더를 찾을 수 없습니다.\n"));
+        row("list, two folders", {"--list", "slots", "slots/empty"}, 2, QString(),
+            QStringLiteral("mv4edit: --list 옵션 뒤에는 폴더를 하나만 적어 주십시오.") + Help);
+        row("json without list", {"--json", "--check", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: --json 옵션은 --list 옵션과 함께만 쓸 수 있습니다.") + Help);
+
         row("unknown option", {"--chek", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: 알 수 없는 옵션입니다: --chek") + Help);
         row("two commands", {"--check", "Savedat1.KRV", "--dump"}, 2, QString(),
@@ -239,7 +278,7 @@ private slots:
         row("text without dump", {"--text", "--check", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: --text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다.") + Help);
         row("no command", {"--text"}, 2, QString(),
-            QStringLiteral("mv4edit: 할 일을 적어 주십시오: --check, --dump 또는 --changes") + Help);
+            QStringLiteral("mv4edit: 할 일을 적어 주십시오: --check, --dump, --changes 또는 --list") + Help);
     }
 
     void invocations()
