@@ -4,6 +4,8 @@
 // carrying its name as its objectName. Shared by the files that build the
 // pages of TForm1.
 
+#include "kit/TTextColours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -26,12 +28,10 @@ inline QFont WindowFont(int pixelSize, bool bold = false)
     return font;
 }
 
+// The layout's colour of a text, readable on the palette in use.
 inline void SetTextColour(QWidget* widget, const QColor& colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::ButtonText, colour);
-    widget->setPalette(palette);
+    TTextColours::Set(widget, colour);
 }
 
 // A control at left,top; with a width, also of that size. name may be null

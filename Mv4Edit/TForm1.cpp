@@ -8,16 +8,21 @@
 #include "kit/TExitWatcher.h"
 #include "kit/TFocus.h"
 #include "kit/TGroupBoxStyle.h"
+#include "kit/TTextColours.h"
 #include "kit/TIconFiles.h"
 #include "kit/TMessageService.h"
 #include "kit/TOpenDialog.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/SaveSummary.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -47,6 +52,30 @@ using namespace FormLayout;
 namespace {
 const char* const Caption = "파도누리4 에디터(V0.2)";
 const char* const OpenFilter = "Mv4 SaveData (Savedat?.KRV)|Savedat?.krv";
+
+// The program's settings (the registry on Windows, ~/.config elsewhere):
+// the folder of the last save opened, where the open dialog starts.
+const QString SettingsName = QStringLiteral("mv4edit");
+const QString LastFolderKey = QStringLiteral("OpenDialog/LastFolder");
+
+// The open dialog's columns beside each save: what tells the slots apart.
+TFileColumns SaveColumns()
+{
+    TFileColumns columns;
+    columns.Headings = {QStringLiteral("주인공"), QStringLiteral("레벨"), QStringLiteral("세력"), QStringLiteral("보유금"),
+                        QStringLiteral("백업")};
+    columns.Values = [](const QString& path) {
+        const TSaveSummary summary = TSaveSummary::Of(path);
+        const QString backups = summary.Backups.join(QLatin1Char(' '));
+        if (!summary.IsSave)
+            return QStringList{QString(), QString(), QString(), QString(), backups};
+        return QStringList{summary.Protagonist, QString::number(summary.Level), summary.Force,
+                           QString::number(summary.Gold), backups};
+    };
+    columns.Suffix = QStringLiteral(".KRV");
+    columns.Kind = QStringLiteral("파도누리4 세이브");
+    return columns;
+}
 const char* const CloseQuestion = "변경된 데이터를 저장하고 종료하시겟습니까?.";
 const char* const ShowOwnOnly = "주인공만본다";
 
@@ -176,6 +205,9 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     CreatePlayerBox();
     CreatePages();
     TGroupBoxStyle::Apply(this);
+    // Every control is there: the colours once more, the plain ones of the
+    // controls inside coloured boxes among them.
+    TTextColours::Refresh(this);
     // Tooltips (the list of pending changes) in the window's face, so that
     // Hangul, digits and arrows do not come from different fonts.
     QToolTip::setFont(WindowFont(13));
@@ -237,6 +269,7 @@ void TForm1::CreateTopBar()
     OpenDialog = new TOpenDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
     OpenDialog->Filter = QString::fromUtf8(OpenFilter);
+    OpenDialog->Columns = SaveColumns();
 }
 
 void TForm1::CreatePlayerBox()
@@ -395,7 +428,7 @@ void TForm1::FormCreate(const QString& startFile)
     FDataCtrl = std::make_unique<TDataCtrl>();
     QString file = startFile;
     if (file.isEmpty()) {
-        if (!OpenDialog->Execute()) {
+        if (!ChooseSave()) {
             TApplication::Terminate();
             return;
         }
@@ -405,6 +438,7 @@ void TForm1::FormCreate(const QString& startFile)
         TApplication::Terminate();
         return;
     }
+    RememberFolder();
     FDataCtrl->FillShipLists();
     RefreshPending();
 }
@@ -527,6 +561,13 @@ void TForm1::changeEvent(QEvent* event)
     // window would leave the controls in its corner, so it goes back.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+    // The desktop went light or dark: the coloured texts take the lightness
+    // that reads on the new palette.
+    if (event->type() == QEvent::PaletteChange && !FRefreshingColours) {
+        FRefreshingColours = true;
+        TTextColours::Refresh(this);
+        FRefreshingColours = false;
+    }
     QWidget::changeEvent(event);
 }
 
@@ -539,9 +580,28 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 // ---- Top bar --------------------------------------------------------------------
 
+bool TForm1::ChooseSave()
+{
+    // Where the loaded save lies; else where the last one opened lay, in
+    // this run or an earlier one; else the working folder.
+    QString folder;
+    if (FDataCtrl && FDataCtrl->HasImage())
+        folder = QFileInfo(FDataCtrl->FFileName).absolutePath();
+    else
+        folder = QSettings(SettingsName, SettingsName).value(LastFolderKey).toString();
+    OpenDialog->InitialDir = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QDir::currentPath();
+    return OpenDialog->Execute();
+}
+
+void TForm1::RememberFolder()
+{
+    QSettings(SettingsName, SettingsName).setValue(LastFolderKey, QFileInfo(FDataCtrl->FFileName).absolutePath());
+}
+
 void TForm1::FileNameBtnClick()
 {
-    if (OpenDialog->Execute() && FDataCtrl->LoadFile(OpenDialog->FileName)) {
+    if (ChooseSave() && FDataCtrl->LoadFile(OpenDialog->FileName)) {
+        RememberFolder();
         FSavedAt = QString();
         FReloadedAt.clear();
         FPendingShown = false;

@@ -206,6 +206,10 @@ public:
     void FormReturn();
     void FormCloseQuery(bool& canClose);
     void FileNameBtnClick();
+    // Runs the open dialog from the loaded save's folder, or the last one's.
+    bool ChooseSave();
+    // The loaded save's folder, for the dialog of a later run.
+    void RememberFolder();
     void SaveBtnClick();
     void CloseBtnClick();
     void ShowEnemyClick();
@@ -271,6 +275,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    bool FRefreshingColours = false;
     void CreateTopBar();
     void CreatePlayerBox();
     void CreatePages();

@@ -79,7 +79,21 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("LC_ALL"))
         qputenv("LC_TIME", "ko_KR.UTF-8");
 #endif
+#ifdef Q_OS_WIN
+    // Windows' dark mode, where the player chose it: the dark palette, not
+    // only the dark title bar.
+    bool platformGiven = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    for (int i = 1; i < argc; ++i)
+        platformGiven = platformGiven || QByteArray(argv[i]).startsWith("-platform");
+    if (!platformGiven)
+        qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
+#endif
+    const bool styleGiven = TApplication::StyleGiven(argc, argv);
     TApplication app(argc, argv);
+    // "-dark": a dark window on a desktop without a dark theme of its own.
+    QStringList arguments = QCoreApplication::arguments();
+    const bool dark = arguments.removeAll(QStringLiteral("-dark")) > 0;
+    TApplication::ChooseLook(styleGiven, dark);
     TApplication::InstallKoreanTranslation();
     TMessageBox::Install();
     try {
@@ -87,7 +101,7 @@ int main(int argc, char* argv[])
             TMessageService::Error(NoCp949);
             return 1;
         }
-        TForm1 form(TCommandLine::WindowFile(QCoreApplication::arguments()));
+        TForm1 form(TCommandLine::WindowFile(arguments));
         if (TApplication::Terminated())
             return 0;
         form.show();

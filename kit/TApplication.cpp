@@ -2,9 +2,12 @@
 
 #include "kit/TFixedTexts.h"
 #include "kit/TMessageService.h"
+#include "kit/TTextColours.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QThread>
 #include <QTranslator>
 
@@ -77,6 +80,34 @@ bool TApplication::InstallKoreanTranslation()
                                                          {"QAbstractFileIconProvider", "Drive", "드라이브"}},
                                                         app));
     return found;
+}
+
+bool TApplication::StyleGiven(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        for (const QByteArray option : {QByteArray("-style"), QByteArray("--style")})
+            if (argument == option || argument.startsWith(option + '='))
+                return true;
+    }
+    return false;
+}
+
+void TApplication::ChooseLook(bool keepStyle, bool dark)
+{
+    if (dark)
+        QApplication::setPalette(TTextColours::DarkPalette());
+    if (keepStyle)
+        return;
+    QString style = QStringLiteral("Fusion");
+#ifdef Q_OS_WIN
+    // Windows' own look draws only light; a dark mode gets Fusion.
+    if (!dark && !TTextColours::IsDark(QApplication::palette())
+        && QStyleFactory::keys().contains(QStringLiteral("windowsvista"), Qt::CaseInsensitive))
+        style = QStringLiteral("windowsvista");
+#endif
+    if (QStyle* chosen = QStyleFactory::create(style))
+        QApplication::setStyle(chosen);
 }
 
 void TApplication::ShowException(std::exception_ptr error)

@@ -24,6 +24,15 @@ public:
     // qt6-translations-l10n). False when it is not: Qt then speaks English,
     // and the program still runs. Call before any window exists.
     static bool InstallKoreanTranslation();
+    // The look the window's fixed geometry was laid out for: Fusion, or on
+    // Windows in light mode Qt's Windows style, whatever the desktop's theme
+    // plug-in or QT_STYLE_OVERRIDE says. With dark, Fusion with a dark
+    // palette; the palette is otherwise the desktop's (the platform theme's,
+    // Windows' light or dark mode). keepStyle keeps the style (see StyleGiven).
+    static void ChooseLook(bool keepStyle, bool dark);
+    // True when the command line (argv as main got it, before Qt took its
+    // options out) names a style with -style: that style stays.
+    static bool StyleGiven(int argc, char** argv);
     // Shows what an escaped exception says, in an error message.
     static void ShowException(std::exception_ptr error);
 };

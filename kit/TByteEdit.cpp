@@ -1,5 +1,11 @@
 #include "kit/TByteEdit.h"
 
+#include "kit/TFieldStyle.h"
+
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
 #include "text/Cp949.h"
 #include "text/StoredText.h"
 
@@ -88,7 +94,49 @@ TByteEdit::TByteEdit(QWidget* parent) : QLineEdit(parent), FValidator(new TValid
     setValidator(FValidator);
 }
 
-void TByteEdit::SetMaxBytes(int bytes) { FValidator->SetMaxBytes(bytes); }
+void TByteEdit::SetMaxBytes(int bytes)
+{
+    FValidator->SetMaxBytes(bytes);
+    FitStyle();
+}
+
+bool TByteEdit::event(QEvent* event)
+{
+    const bool handled = QLineEdit::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::Resize:
+        FitStyle();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TByteEdit::FitStyle()
+{
+    if (FFitting || !testAttribute(Qt::WA_WState_Polished))
+        return;
+    FFitting = true;
+    QStyle* wanted = ShowsWidest(QApplication::style()) ? nullptr : TFieldStyle::Shared();
+    if (wanted ? style() != wanted : testAttribute(Qt::WA_SetStyle))
+        setStyle(wanted);
+    FFitting = false;
+}
+
+bool TByteEdit::ShowsWidest(QStyle* style)
+{
+    if (MaxBytes() < 2)
+        return true;
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    // A Hangul syllable takes two bytes; all are as wide.
+    return TFieldStyle::Shows(fontMetrics(), room, QString(MaxBytes() / 2, QChar(0xB620)));
+}
 
 int TByteEdit::MaxBytes() const { return FValidator->MaxBytes(); }
 

@@ -24,7 +24,16 @@ public:
     // field's own to undo.
     void EndTyping();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    // The application's style, or TFieldStyle where that cannot show the
+    // field full of Hangul whole.
+    void FitStyle();
+    bool ShowsWidest(QStyle* style);
+
     class TValidator;
     TValidator* FValidator;
+    bool FFitting = false;
 };

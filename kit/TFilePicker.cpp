@@ -15,7 +15,7 @@ TFilePicker::Handler& CurrentHandler()
 }
 }  // namespace
 
-void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter)
+void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter, const QString& folder, const TFileColumns& columns)
 {
     const qsizetype bar = filter.indexOf(QLatin1Char('|'));
     const QString description = bar < 0 ? filter : filter.left(bar);
@@ -29,6 +29,14 @@ void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter)
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDirectory(folder.isEmpty() ? QDir::currentPath() : folder);
+    if (!columns.Kind.isEmpty()) {
+        auto* kinds = new TFileKindProvider(columns.Suffix, columns.Kind);
+        dialog.setIconProvider(kinds);
+        QObject::connect(&dialog, &QObject::destroyed, [kinds] { delete kinds; });
+    }
+    if (!columns.Headings.isEmpty())
+        dialog.setProxyModel(new TFileColumnsModel(columns, &dialog));
     // The list's columns as wide as their texts (Korean headings, dates in
     // the user's format), the name taking what is left.
     if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
@@ -41,12 +49,12 @@ void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter)
     dialog.resize(qMax(dialog.width(), 760), qMax(dialog.height(), 460));
 }
 
-QString TFilePicker::Open(QWidget* parent, const QString& filter)
+QString TFilePicker::Open(QWidget* parent, const QString& filter, const QString& folder, const TFileColumns& columns)
 {
     if (const Handler& handler = CurrentHandler())
-        return handler(parent, filter);
+        return handler(parent, filter, folder);
     QFileDialog dialog(parent);
-    SetUp(dialog, filter);
+    SetUp(dialog, filter, folder, columns);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

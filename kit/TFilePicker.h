@@ -4,6 +4,8 @@
 // (saves made on Windows may be named "Savedat1.KRV" or "Savedat1.krv"), and
 // the dialog shows the description as it stands.
 
+#include "kit/TFileColumns.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,13 +16,18 @@ class QWidget;
 class TFilePicker
 {
 public:
-    using Handler = std::function<QString(QWidget* parent, const QString& filter)>;
+    using Handler = std::function<QString(QWidget* parent, const QString& filter, const QString& folder)>;
 
-    // The chosen file's path, or an empty text when the user cancelled.
-    static QString Open(QWidget* parent, const QString& filter);
+    // The chosen file's path, or an empty text when the user cancelled. The
+    // dialog starts in folder (the working folder when empty) and shows
+    // columns.
+    static QString Open(QWidget* parent, const QString& filter, const QString& folder = QString(),
+                        const TFileColumns& columns = TFileColumns());
     // Installs handler (an empty one restores the dialog) and returns the one in place.
     static Handler SetHandler(Handler handler);
 
-    // The dialog Open runs, set up for filter; exposed for tests.
-    static void SetUp(QFileDialog& dialog, const QString& filter);
+    // The dialog Open runs, set up for filter, folder and columns; exposed
+    // for tests.
+    static void SetUp(QFileDialog& dialog, const QString& filter, const QString& folder = QString(),
+                      const TFileColumns& columns = TFileColumns());
 };

@@ -8,7 +8,7 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
 
 bool TOpenDialog::Execute()
 {
-    const QString chosen = TFilePicker::Open(qobject_cast<QWidget*>(parent()), Filter);
+    const QString chosen = TFilePicker::Open(qobject_cast<QWidget*>(parent()), Filter, InitialDir, Columns);
     if (chosen.isEmpty())
         return false;
     FileName = chosen;

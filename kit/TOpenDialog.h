@@ -3,6 +3,8 @@
 // the file the user confirmed. The dialog itself is the file picker, which
 // tests replace.
 
+#include "kit/TFileColumns.h"
+
 #include <QObject>
 #include <QString>
 
@@ -16,6 +18,10 @@ public:
 
     QString Filter;
     QString FileName;
+    // The folder the dialog starts in (the working folder when empty).
+    QString InitialDir;
+    // What the dialog's detail view shows beside each file.
+    TFileColumns Columns;
 
     // True when the user confirmed a file; FileName holds it then.
     bool Execute();

@@ -1,6 +1,11 @@
 #include "kit/TSpinEdit.h"
 
+#include "kit/TFieldStyle.h"
+
+#include <QApplication>
 #include <QKeyEvent>
+#include <QStyleOptionFrame>
+#include <QStyleOptionSpinBox>
 
 #include <QLineEdit>
 #include <QStyle>
@@ -65,6 +70,60 @@ void TSpinEdit::SetRange(qint64 min, qint64 max)
 {
     FMin = min;
     FMax = qMax(min, max);
+    FitStyle();
+}
+
+bool TSpinEdit::event(QEvent* event)
+{
+    const bool handled = QAbstractSpinBox::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::Resize:
+        FitStyle();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+void TSpinEdit::FitStyle()
+{
+    if (FFitting || !testAttribute(Qt::WA_WState_Polished))
+        return;
+    FFitting = true;
+    QStyle* wanted = ShowsWidest(QApplication::style()) ? nullptr : TFieldStyle::Shared();
+    if (wanted ? style() != wanted : testAttribute(Qt::WA_SetStyle)) {
+        setStyle(wanted);
+        // A widget's style does not pass to its children: the text's edit too,
+        // without the margins another style's polish gave it.
+        lineEdit()->setStyle(wanted);
+        if (wanted)
+            lineEdit()->setTextMargins(QMargins());
+    }
+    FFitting = false;
+}
+
+bool TSpinEdit::ShowsWidest(QStyle* style)
+{
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QRect field = style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxEditField, this);
+    // The text's edit fills the field, without a frame, and may keep room of
+    // its own inside.
+    QStyleOptionFrame text;
+    text.initFrom(lineEdit());
+    text.rect = QRect(QPoint(0, 0), field.size());
+    text.lineWidth = 0;
+    text.midLineWidth = 0;
+    const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &text, lineEdit())
+                           .marginsRemoved(lineEdit()->textMargins());
+    for (const qint64 bound : {FMin, FMax})
+        if (!TFieldStyle::Shows(fontMetrics(), room, QString::number(bound)))
+            return false;
+    return true;
 }
 
 qint64 TSpinEdit::Value() const

@@ -45,10 +45,17 @@ signals:
     void Change();
 
 protected:
+    bool event(QEvent* event) override;
     StepEnabled stepEnabled() const override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The application's style, or TFieldStyle where that cannot show the
+    // bounds of the range whole.
+    void FitStyle();
+    bool ShowsWidest(QStyle* style);
+    bool FFitting = false;
+
     void ShowText(const QString& text);
     void TextChanged(const QString& text);
     qint64 SteppedValue(int steps) const;

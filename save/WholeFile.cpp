@@ -189,8 +189,11 @@ bool WholeFile::OnlyInPlace(const QString& path)
 
 bool WholeFile::Writable(const QString& path)
 {
+    // Both: a read-only file is refused by the replacement even where the
+    // system would open it (an administrator), and a file the user may not
+    // write (Windows' rights) shows only when opened.
     QFile file(path);
-    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+    return QFileInfo(path).isWritable() && file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
 }
 
 WholeFile::Result WholeFile::WriteInPlace(const QString& path, const char* data, std::size_t size, QString& error)

@@ -8,7 +8,9 @@
 #      first bytes, and the type's default program opens it (gio open).
 # Each time the editor's window must appear on the save, with no error box.
 # Before any display exists, `mv4edit --check` must call the demo save one,
-# and the manual page must be installed.
+# and the manual page must be installed. Without a save, the open dialog
+# must be Qt's Korean one; the package recommends Qt's translations and has
+# its copyright and changelog.gz.
 # Needs root and a reachable Debian mirror; takes a few minutes.
 #   scripts/check-package.sh [root folder, default /tmp/mv4-bookworm-package]
 set -eu
@@ -84,6 +86,22 @@ gio launch /usr/share/applications/mv4edit.desktop /tmp/saves/Savedat1.KRV
 opened "desktop entry"
 gio open /tmp/saves/SAVEDAT2.KRV
 opened "file manager (MIME type)"
+# Without a save the editor asks for one: Qt's dialog, in Korean (the
+# translations the package recommends), starting in the working folder.
+(cd /tmp/saves && exec mv4edit >/tmp/dialog.log 2>&1) &
+korean=""
+for _ in $(seq 1 40); do
+    windows=$(xwininfo -root -tree)
+    if echo "$windows" | grep -q '"열기": ("mv4edit"'; then korean=yes; break; fi
+    if echo "$windows" | grep -q '"Open": ("mv4edit"'; then break; fi
+    sleep 0.25
+done
+pkill -x mv4edit || true
+if [ -z "$korean" ]; then echo "the open dialog is not in Korean" >&2; exit 1; fi
+echo "open dialog: 열기, in Korean"
+dpkg -s mv4edit | grep '^Recommends:' | grep -q qt6-translations-l10n
+test -s /usr/share/doc/mv4edit/copyright
+zcat /usr/share/doc/mv4edit/changelog.gz | head -n 1 | grep -q '^mv4edit ('
 kill $xvfb
 wait $xvfb || true
 CHECK

@@ -80,6 +80,12 @@ wine wineboot --init >"$CHECK/wineboot.log" 2>&1
 wineserver -w
 cp /usr/share/fonts/truetype/nanum/NanumGothic.ttf /usr/share/fonts/truetype/nanum/NanumGothicBold.ttf \
     "$WINEPREFIX/drive_c/windows/Fonts/"
+# The Korean fonts Windows has, as NanumGothic: the installer's dialogs ask
+# for Malgun Gothic, older programs for Gulim.
+for face in "Malgun Gothic" "Gulim"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' \
+        /v "$face" /d NanumGothic /f >>"$CHECK/wineboot.log" 2>&1
+done
 USER_DIR=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n1)
 WIN_USER=$(basename "$USER_DIR")
 
@@ -327,7 +333,25 @@ need "the uninstall entry is gone" test -z "$(reg_query "$UNINSTALL_KEY")"
 # All of them: the model's, and those of the controls and of the window on
 # Qt's "windows" platform, in windows of their own on the same display.
 say "The cross-compiled tests under Wine"
+# On a display of their own: the keys and clicks sent to the program above
+# leave state behind in the X server that moved the tests' focus.
+wineserver -k 2>/dev/null || true
+kill "$WM" 2>/dev/null || true
+kill "$XVFB" 2>/dev/null || true
+sleep 1
+DISPLAY_NUMBER=$((DISPLAY_NUMBER + 100))
+export DISPLAY=":$DISPLAY_NUMBER"
+Xvfb "$DISPLAY" -screen 0 1024x700x24 -nolisten tcp >"$CHECK/xvfb-tests.log" 2>&1 &
+XVFB=$!
+sleep 1
+openbox >"$CHECK/openbox-tests.log" 2>&1 &
+WM=$!
+sleep 1
 # Configured again so the tests are run through the Wine installed above.
 cmake --preset windows >"$CHECK/configure.log"
-ctest --preset windows --output-on-failure 2>&1 | tee "$CHECK/tests.log"
+rm -f build/windows/tests/out-*.txt
+if ! ctest --preset windows --output-on-failure 2>&1 | tee "$CHECK/tests.log"; then
+    grep -B1 -A6 '^FAIL' build/windows/tests/out-*.txt >&2 || true
+    exit 1
+fi
 say "Windows check passed"

@@ -90,6 +90,10 @@ VIAddVersionKey /LANG=1042 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_UNPAGE_FINISH
 
 !insertmacro MUI_LANGUAGE "Korean"
+; Korean's own language file asks for Gulim, which Windows 10 and later
+; install only with the Korean supplemental fonts; Malgun Gothic is always
+; there.
+SetFont /LANG=${LANG_KOREAN} "Malgun Gothic" 9
 
 Section "프로그램" SecProgram
   SectionIn RO

@@ -8,7 +8,9 @@
 set -eu
 
 # qt6-translations-l10n: Qt's own texts (the open dialog, the edits' menus) in Korean.
-PACKAGES="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n fontconfig"
+# adwaita-qt6: a style of another desktop with thicker frames, which the test
+# of the fields' texts always tries beside Qt's own.
+PACKAGES="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n fontconfig adwaita-qt6"
 case "${1:-}" in
 fuzz) PACKAGES="$PACKAGES clang libclang-rt-dev" ;;
 display) PACKAGES="$PACKAGES xvfb xauth openbox x11-utils" ;;

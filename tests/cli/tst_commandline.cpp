@@ -150,7 +150,6 @@ private slots:
         Write(QStringLiteral("slots/Savedat1.KRV.orig"), demo);
         Write(QStringLiteral("slots/Savedat1.KRV.bak"), demo);
         Write(QStringLiteral("slots/savedat2.krv"), gold);
-        Write(QStringLiteral("slots/Savedat2.KRV.bak"), demo);
         Write(QStringLiteral("slots/Savedat3.KRV"), QByteArray("파도누리4 메모\n"));
         Write(QStringLiteral("slots/Savedat4.KRV"), hero);
         Write(QStringLiteral("slots/readme.txt"), demo);

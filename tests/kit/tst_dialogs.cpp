@@ -125,15 +125,19 @@ private slots:
     {
         QString filterSeen;
         QString answer = QStringLiteral("/saves/Savedat1.KRV");
-        TFilePicker::SetHandler([&](QWidget*, const QString& filter) {
+        QString folderSeen;
+        TFilePicker::SetHandler([&](QWidget*, const QString& filter, const QString& folder) {
             filterSeen = filter;
+            folderSeen = folder;
             return answer;
         });
         TOpenDialog dialog(nullptr);
         dialog.Filter = QStringLiteral("X|*.x");
+        dialog.InitialDir = QStringLiteral("/saves");
         QVERIFY(dialog.Execute());
         QCOMPARE(dialog.FileName, answer);
         QCOMPARE(filterSeen, QStringLiteral("X|*.x"));
+        QCOMPARE(folderSeen, QStringLiteral("/saves"));
 
         answer.clear();
         QVERIFY(!dialog.Execute());

@@ -15,8 +15,9 @@ TFormRunner::TFormRunner(const TSaveFixture& save, const QString& fileName)
     : FPath(FDir.filePath(fileName))
 {
     save.WriteTo(FPath);
-    TFilePicker::SetHandler([this](QWidget*, const QString&) {
+    TFilePicker::SetHandler([this](QWidget*, const QString&, const QString& folder) {
         ++FOpenRuns;
+        FOpenFolders.append(folder);
         return FOpenAnswer;
     });
 }

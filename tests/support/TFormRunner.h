@@ -34,6 +34,8 @@ public:
     // The answer the open dialog gives from now on.
     void AnswerOpenDialog(const QString& path) { FOpenAnswer = path; }
     int OpenDialogRuns() const { return FOpenRuns; }
+    // The folder the open dialog was to start in, each time it ran.
+    const QStringList& OpenDialogFolders() const { return FOpenFolders; }
 
     // A player's actions.
     static void Click(QWidget* widget);
@@ -59,5 +61,6 @@ private:
     QString FPath;
     QString FOpenAnswer;
     int FOpenRuns = 0;
+    QStringList FOpenFolders;
     std::unique_ptr<TForm1> FForm;
 };

@@ -1,0 +1,165 @@
+// The open dialog: the folder it starts in (the loaded save's, the last
+// one's across runs, else the working folder), and the columns that tell the
+// slots apart: the kind "파도누리4 세이브", the protagonist, level, force and
+// gold, and the backups beside each save.
+
+#include "support/TFormRunner.h"
+
+#include "Mv4Edit/TDataCtrl.h"
+#include "kit/TFileColumns.h"
+#include "kit/TFilePicker.h"
+#include "kit/TByteEdit.h"
+#include "kit/TOpenDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString Filter = QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv");
+
+bool Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class TstOpenDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // The settings of this test alone, none of the user's.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).clear();
+    }
+
+    // No save yet and nothing remembered: the working folder. A save
+    // loaded: its folder. The next run, before any save: the folder of the
+    // last save opened.
+    void theDialogStartsWhereTheSaveIs()
+    {
+        QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).clear();
+        TSaveFixture save;
+        QTemporaryDir kept;
+        const QString first = QFileInfo(kept.path()).absoluteFilePath();
+        QVERIFY(save.WriteTo(kept.filePath(QStringLiteral("Savedat1.KRV"))));
+        {
+            TFormRunner runner(save);
+            QVERIFY(runner.Start(kept.filePath(QStringLiteral("Savedat1.KRV"))));
+            QCOMPARE(runner.OpenDialogFolders(), QStringList{QDir::currentPath()});
+            // Another save, in another folder, from the file button.
+            runner.AnswerOpenDialog(runner.Path());
+            TFormRunner::Click(runner.Form().FileNameBtn);
+            QCOMPARE(runner.OpenDialogFolders().size(), 2);
+            QCOMPARE(runner.OpenDialogFolders().at(1), first);
+            QCOMPARE(runner.Data().FFileName, runner.Path());
+            // Back to the first folder: the dialog now starts in the other.
+            runner.AnswerOpenDialog(kept.filePath(QStringLiteral("Savedat1.KRV")));
+            TFormRunner::Click(runner.Form().FileNameBtn);
+            QCOMPARE(runner.OpenDialogFolders().at(2), QFileInfo(runner.Path()).absolutePath());
+        }
+        // A second run: the folder of the save opened last.
+        TFormRunner again(save);
+        QVERIFY(again.Start(QString()) == false);
+        QCOMPARE(again.OpenDialogFolders(), QStringList{first});
+        // A remembered folder that is gone: the working folder.
+        QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit"))
+            .setValue(QStringLiteral("OpenDialog/LastFolder"), first + QStringLiteral("/gone"));
+        TFormRunner third(save);
+        QVERIFY(third.Start(QString()) == false);
+        QCOMPARE(third.OpenDialogFolders(), QStringList{QDir::currentPath()});
+    }
+
+    // A folder of four slots, a save's backups and a file of a save's name
+    // that is none: every slot is listed, each save with its summary, the
+    // file that is none with empty columns; one read per file.
+    void theColumnsTellTheSlotsApart()
+    {
+        TFormRunner runner(TSaveFixture().SetGold(0, 1111), QStringLiteral("Savedat1.KRV"));
+        QVERIFY(runner.Start());
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        QVERIFY(TSaveFixture().SetProtagonist(2).SetForceName(QStringLiteral("릴 상회")).SetGold(2, 7654321)
+                    .WriteTo(runner.PathOf(QStringLiteral("Savedat2.KRV"))));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat3.KRV")), QByteArray("파도누리4 메모\n")));
+        QVERIFY(TSaveFixture().SetGold(0, 3).WriteTo(runner.PathOf(QStringLiteral("savedat4.krv"))));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.orig")), runner.FileBytes()));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.bak")), runner.FileBytes()));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("savedat4.krv.bak")), runner.FileBytes()));
+
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, Filter, folder, runner.Form().OpenDialog->Columns);
+        QCOMPARE(dialog.directory().absolutePath(), folder);
+        auto* columns = qobject_cast<TFileColumnsModel*>(dialog.proxyModel());
+        QVERIFY(columns);
+        auto* files = qobject_cast<QFileSystemModel*>(columns->sourceModel());
+        QVERIFY(files);
+        const QModelIndex root = columns->mapFromSource(files->index(folder));
+        // The filter's rejects are left out or shown disabled, as the platform does.
+        QTRY_VERIFY(columns->rowCount(root) >= 4);
+        QCOMPARE(columns->columnCount(root), 9);
+        QStringList headings;
+        for (int column = 0; column < columns->columnCount(root); ++column)
+            headings << columns->headerData(column, Qt::Horizontal).toString();
+        QCOMPARE(headings.mid(4), (QStringList{"주인공", "레벨", "세력", "보유금", "백업"}));
+
+        QMap<QString, QStringList> rows;
+        for (int row = 0; row < columns->rowCount(root); ++row) {
+            const QModelIndex name = columns->index(row, 0, root);
+            if (!(columns->flags(name) & Qt::ItemIsEnabled))
+                continue;  // the filter's rejects, where the platform shows them
+            QStringList cells;
+            for (int column = 2; column < 9; ++column)
+                if (column != 3)  // the date
+                    cells << columns->index(row, column, root).data().toString();
+            rows.insert(name.data().toString(), cells);
+        }
+        const QString kind = QStringLiteral("파도누리4 세이브");
+        QCOMPARE(rows.keys(), (QStringList{"Savedat1.KRV", "Savedat2.KRV", "Savedat3.KRV", "savedat4.krv"}));
+        QCOMPARE(rows.value("Savedat1.KRV").at(0), kind);
+        QCOMPARE(rows.value("Savedat1.KRV").mid(4), (QStringList{"1111", ".orig .bak"}));
+        QCOMPARE(rows.value("Savedat2.KRV").mid(3), (QStringList{"릴 상회", "7654321", ""}));
+        QCOMPARE(rows.value("Savedat3.KRV"), (QStringList{kind, "", "", "", "", ""}));
+        QCOMPARE(rows.value("savedat4.krv").mid(4), (QStringList{"3", ".bak"}));
+        // The protagonist and the level as the window shows them.
+        TForm1& f = runner.Form();
+        QStringList names;
+        for (const QLineEdit* part : {static_cast<QLineEdit*>(f.PlayerFirstNameEdit), static_cast<QLineEdit*>(f.PlayerLastNameEdit),
+                                      static_cast<QLineEdit*>(f.PlayerFamilyNameEdit)})
+            if (!part->text().trimmed().isEmpty())
+                names << part->text().trimmed();
+        QCOMPARE(rows.value("Savedat1.KRV").at(1), names.join(QLatin1Char(' ')));
+        QCOMPARE(rows.value("Savedat1.KRV").at(2), QString::number(runner.Data().Level()));
+        // Each file read once, however often the view asks.
+        const int reads = columns->Reads();
+        QVERIFY2(reads <= 7, qPrintable(QString::number(reads)));
+        for (int row = 0; row < columns->rowCount(root); ++row)
+            for (int column = 4; column < 9; ++column)
+                columns->index(row, column, root).data();
+        QCOMPARE(columns->Reads(), reads);
+        // A save that changes is read again.
+        QVERIFY(TSaveFixture().SetGold(0, 22).WriteTo(runner.PathOf(QStringLiteral("savedat4.krv"))));
+        QFile::remove(runner.PathOf(QStringLiteral("savedat4.krv.bak")));
+        const auto goldOfTheFourth = [&] {
+            for (int row = 0; row < columns->rowCount(root); ++row)
+                if (columns->index(row, 0, root).data().toString() == QLatin1String("savedat4.krv"))
+                    return columns->index(row, 7, root).data().toString() + QLatin1Char('|')
+                        + columns->index(row, 8, root).data().toString();
+            return QString();
+        };
+        QTRY_COMPARE(goldOfTheFourth(), QStringLiteral("22|"));
+    }
+};
+
+QTEST_MAIN(TstOpenDialog)
+#include "tst_opendialog.moc"
