@@ -1,7 +1,8 @@
 // Pictures of the window on the demo save, as a player sees it on a real
 // display with a window manager: each of the five pages, the cities list's
 // menu, the close question with its details shown, and the question asked
-// when the game saved the file while the editor had changes pending.
+// when the game saved the file while the editor had changes pending, the
+// window on a dark palette, and the open dialog on a folder of four slots.
 //   take_screenshots <folder>
 // scripts/screenshot.sh runs it under a virtual X server.
 
@@ -13,6 +14,9 @@
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "kit/TFilePicker.h"
+#include "kit/TOpenDialog.h"
+#include "kit/TTextColours.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
 
@@ -21,6 +25,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabBar>
@@ -134,5 +140,41 @@ int main(int argc, char* argv[])
         ShootQuestion(out.filePath(QStringLiteral("7-game-saved-question.png")), QMessageBox::Cancel, ok);
     });
     f.FormReturn();
+
+    // The window on a dark palette, as a desktop's dark theme or -dark gives it.
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(TTextColours::DarkPalette());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    ok = Shoot(&f, out.filePath(QStringLiteral("10-dark.png"))) && ok;
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ok = Shoot(&f, out.filePath(QStringLiteral("11-dark-cities.png"))) && ok;
+    QApplication::setPalette(light);
+
+    // The open dialog on a folder of four slots: three saves, one with its
+    // backups, and a file of a save's name that is none.
+    QTemporaryDir slotFolder;
+    const QByteArray demo = runner.FileBytes();
+    auto slot = [&](const char* name, const QByteArray& bytes) {
+        QFile save(slotFolder.filePath(QString::fromLatin1(name)));
+        return save.open(QIODevice::WriteOnly) && save.write(bytes) == bytes.size();
+    };
+    auto withGold = [&](std::int32_t gold) {
+        QByteArray bytes = demo;
+        Bytes::SetI32(reinterpret_cast<std::uint8_t*>(bytes.data()) + Layout::GoldOffsets[protagonist], gold);
+        return bytes;
+    };
+    if (!slot("Savedat1.KRV", demo) || !slot("Savedat1.KRV.orig", demo) || !slot("Savedat1.KRV.bak", demo)
+        || !slot("Savedat2.KRV", withGold(5200000)) || !slot("Savedat3.KRV", demo.left(4096))
+        || !slot("Savedat4.KRV", withGold(320)))
+        return 1;
+    QFileDialog dialog(&f);
+    TFilePicker::SetUp(dialog, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"), slotFolder.path(),
+                       f.OpenDialog->Columns);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.resize(900, 420);
+    dialog.show();
+    QTest::qWait(1000);
+    ok = Shoot(&dialog, out.filePath(QStringLiteral("12-open-dialog.png"))) && ok;
+    dialog.reject();
     return ok ? 0 : 1;
 }
