@@ -9,12 +9,16 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTest>
 
 TFormRunner::TFormRunner(const TSaveFixture& save, const QString& fileName)
     : FPath(FDir.filePath(fileName))
 {
     save.WriteTo(FPath);
+    // The window remembers the last save's folder in the settings: the
+    // tests' own (~/.qttest), never the user's.
+    QStandardPaths::setTestModeEnabled(true);
     TFilePicker::SetHandler([this](QWidget*, const QString&, const QString& folder) {
         ++FOpenRuns;
         FOpenFolders.append(folder);
