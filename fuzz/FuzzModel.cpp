@@ -46,9 +46,25 @@ namespace {
 struct TSession {
     QTemporaryDir Dir;
     std::vector<QString> Saves;  // the fixture saves a TDataCtrl loads
+    // What one input may still do of the whole-save work: a dump, a build
+    // of the name tables from text, a list of the pending changes. Each
+    // costs as much as hundreds of the other steps; without a bound the
+    // corpus learns to repeat them and the search slows to a crawl.
+    int DumpsLeft = 0;
+    int TablesLeft = 0;
+    int ListingsLeft = 0;
 };
 
+
 TSession* Session = nullptr;
+
+// Resets the bounds of one input.
+void NewInput()
+{
+    Session->DumpsLeft = 1;
+    Session->TablesLeft = 1;
+    Session->ListingsLeft = 4;
+}
 
 template <class R>
 R RecordFrom(TFuzzInput& in)
@@ -114,6 +130,8 @@ void NameData(TFuzzInput& in)
     const QByteArray raw = in.Bytes(255);
     QStringList problems;
     const QString text = in.Bool() ? QString::fromUtf8(raw) : QString::fromLatin1(raw);
+    if (Session->TablesLeft-- <= 0)
+        return;
     const TNameTables tables = TNameTables::FromDataText(text, &problems);
     FUZZ_CHECK(tables.Items.size() == std::size_t(TNameTables::ItemRowCount));
     FUZZ_CHECK(tables.Persons.size() == std::size_t(TNameTables::PersonRowCount));
@@ -337,7 +355,7 @@ void CommandLine(TFuzzInput& in, const TDataCtrl& data)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     const std::uint8_t how = in.Byte();
-    if (how % 32 >= 30) {
+    if (how % 32 >= 30 && Session->DumpsLeft-- > 0) {
         const bool text = how % 32 == 31;
         // Any name: quotes, place markers, control characters.
         const QString name = in.Text(12);
@@ -440,6 +458,8 @@ void Model(TFuzzInput& in, TDataCtrl& data)
         data.ProtagonistIndex();
         break;
     default: {
+        if (Session->ListingsLeft-- <= 0)
+            break;
         const QStringList changes = data.PendingChanges();
         FUZZ_CHECK(changes.isEmpty() == (data.FImage == data.FSaved));
         TDataCtrl::PendingTooltip(changes);
@@ -475,6 +495,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size)
 {
     TFuzzInput in(bytes, size);
+    NewInput();
     TDataCtrl data;
     const QString& save = Session->Saves[in.Byte() % Session->Saves.size()];
     FUZZ_CHECK(data.LoadFile(save));
