@@ -561,7 +561,7 @@ int TCommandLine::Dump(const QString& file, const std::vector<std::uint8_t>& ima
 QString TCommandLine::HelpText()
 {
     return QStringLiteral(
-        "사용법: mv4edit [세이브화일]\n"
+        "사용법: mv4edit [-dark] [세이브화일]\n"
         "        mv4edit --check 화일...\n"
         "        mv4edit --dump [--text] 화일\n"
         "        mv4edit --changes 옛화일 새화일\n"
@@ -571,6 +571,7 @@ QString TCommandLine::HelpText()
         "세이브화일을 적으면 그 화일을 읽어 보입니다. 아래 옵션으로는 창 없이 세이브를 읽기만\n"
         "하며, 어떤 화일도 고치지 않습니다.\n"
         "\n"
+        "  -dark                 창을 어두운 팔레트로 그립니다(어두운 테마가 없는 데스크톱에서).\n"
         "  --check 화일...       화일마다 세이브로 읽히는지 검사해 \"정상\" 또는 읽을 때의\n"
         "                        오류 메시지를 보입니다.\n"
         "  --dump 화일           세이브를 JSON으로 보입니다: 헤더, 주인공, 세력, 인물, 도시,\n"

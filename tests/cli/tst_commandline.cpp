@@ -171,8 +171,8 @@ private slots:
         auto row = [](const char* name, const QStringList& arguments, int status, const QString& out,
                       const QString& err = QString()) { QTest::newRow(name) << arguments << status << out << err; };
 
-        row("help", {"--help"}, 0, QStringLiteral("사용법: mv4edit [세이브화일]\n*"));
-        row("help, short", {"-h"}, 0, QStringLiteral("사용법: mv4edit [세이브화일]\n*"));
+        row("help", {"--help"}, 0, QStringLiteral("사용법: mv4edit [-dark] [세이브화일]\n*"));
+        row("help, short", {"-h"}, 0, QStringLiteral("사용법: mv4edit [-dark] [세이브화일]\n*"));
         row("help beside a command", {"--check", "--help"}, 2, QString(),
             QStringLiteral("mv4edit: --check 옵션과 --help 옵션은 함께 쓸 수 없습니다.") + Help);
         row("version", {"--version"}, 0, QStringLiteral("mv4edit %1\n").arg(QStringLiteral(MV4_VERSION)));

@@ -69,6 +69,33 @@ private slots:
         QVERIFY(TApplication::Terminated());
         TApplication::CancelTerminate();
     }
+
+    // A style named on the command line stays; anything else gets the look
+    // the window was laid out for.
+    void AStyleNamedOnTheCommandLineStays_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("given");
+        QTest::newRow("-style NAME") << QStringList{"-style", "Windows", "Savedat1.KRV"} << true;
+        QTest::newRow("-style=NAME") << QStringList{"-style=Windows"} << true;
+        QTest::newRow("--style NAME") << QStringList{"Savedat1.KRV", "--style", "Adwaita"} << true;
+        QTest::newRow("a style sheet is no style") << QStringList{"-stylesheet", "a.qss"} << false;
+        QTest::newRow("-dark") << QStringList{"-dark", "Savedat1.KRV"} << false;
+        QTest::newRow("nothing") << QStringList{} << false;
+    }
+
+    void AStyleNamedOnTheCommandLineStays()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, given);
+        std::vector<QByteArray> bytes{QByteArray("mv4edit")};
+        for (const QString& argument : arguments)
+            bytes.push_back(argument.toUtf8());
+        std::vector<char*> argv;
+        for (QByteArray& argument : bytes)
+            argv.push_back(argument.data());
+        QCOMPARE(TApplication::StyleGiven(int(argv.size()), argv.data()), given);
+    }
 };
 
 int main(int argc, char* argv[])
