@@ -205,9 +205,9 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     CreatePlayerBox();
     CreatePages();
     TGroupBoxStyle::Apply(this);
-    // Every control is there: the colours once more, the plain ones of the
-    // controls inside coloured boxes among them.
-    TTextColours::Refresh(this);
+    // Every control is there: the spin boxes inside coloured boxes keep the
+    // plain text colour.
+    TTextColours::SettleBoxes(this);
     // Tooltips (the list of pending changes) in the window's face, so that
     // Hangul, digits and arrows do not come from different fonts.
     QToolTip::setFont(WindowFont(13));

@@ -20,6 +20,17 @@ double Channel(double value)
     return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
 }
 
+// Spin boxes draw their arrows in the window text: inside a box of a
+// coloured caption they keep the plain one.
+void PlainSpinBoxes(QWidget* box)
+{
+    if (!qobject_cast<QGroupBox*>(box) || box->property(LayoutColour).value<QColor>() == QColor(Qt::black))
+        return;
+    for (QAbstractSpinBox* spin : box->findChildren<QAbstractSpinBox*>())
+        if (!spin->property(LayoutColour).isValid())
+            Set(spin, Qt::black);
+}
+
 void Apply(QWidget* widget, const QColor& colour)
 {
     // The application's palette: the widget's own and its parents' may hold
@@ -36,13 +47,7 @@ void Apply(QWidget* widget, const QColor& colour)
     if (!qobject_cast<QGroupBox*>(widget))
         palette.setColor(QPalette::ButtonText, onButton);
     widget->setPalette(palette);
-    // Spin boxes draw their arrows in the window text: inside a box of a
-    // coloured caption they keep the plain one.
-    if (qobject_cast<QGroupBox*>(widget) && colour != QColor(Qt::black)) {
-        for (QAbstractSpinBox* spin : widget->findChildren<QAbstractSpinBox*>())
-            if (!spin->property(LayoutColour).isValid())
-                Set(spin, Qt::black);
-    }
+    PlainSpinBoxes(widget);
 }
 
 }  // namespace
@@ -79,6 +84,12 @@ void Set(QWidget* widget, const QColor& colour)
 {
     widget->setProperty(LayoutColour, colour);
     Apply(widget, colour);
+}
+
+void SettleBoxes(QWidget* root)
+{
+    for (QGroupBox* box : root->findChildren<QGroupBox*>())
+        PlainSpinBoxes(box);
 }
 
 void Refresh(QWidget* root)

@@ -28,6 +28,9 @@ void Set(QWidget* widget, const QColor& colour);
 // Sets every remembered colour of root and its children again: after the
 // palette changed.
 void Refresh(QWidget* root);
+// Gives the spin boxes inside root's coloured boxes the plain text colour
+// (a box's colour is its caption's): once all of them exist.
+void SettleBoxes(QWidget* root);
 
 // A dark palette for Fusion, for desktops without a dark theme of their own.
 QPalette DarkPalette();
