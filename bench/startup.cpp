@@ -1,6 +1,7 @@
 // Start-up as the editor does it (main.cpp), on the save named by the first
-// argument: the window is built, the save loaded into every page, the window
-// shown; the program ends after the window's first paint.
+// argument: the style chosen, Qt's Korean translation loaded, the window
+// built, the save loaded into every page, the window shown; the program ends
+// after the window's first paint.
 
 #include "FirstPaintQuit.h"
 
@@ -15,7 +16,10 @@ int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool styleGiven = TApplication::StyleGiven(argc, argv);
     TApplication app(argc, argv);
+    TApplication::ChooseLook(styleGiven, false);
+    TApplication::InstallKoreanTranslation();
     TMessageBox::Install();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
