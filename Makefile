@@ -67,7 +67,7 @@ fuzz: fuzz-build
 # total of inputs run.
 .PHONY: fuzz-long
 fuzz-long: fuzz-build
-	./fuzz/run.sh $(if $(filter command line environment,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),3600)
+	FUZZ_RSS_LIMIT_MB=$${FUZZ_RSS_LIMIT_MB:-16384} ./fuzz/run.sh $(if $(filter command line environment,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),3600)
 
 # Writes the seed corpus fuzz/corpus anew from the fixture builder.
 fuzz-seeds: build

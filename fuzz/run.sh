@@ -18,6 +18,10 @@ build="$root/build/fuzz"
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 targets=${*:-save model}
+# libFuzzer's memory limit; above half of it libFuzzer purges the allocator
+# every second, which slows a long run that has grown (make fuzz-long sets
+# 16384 on a machine of 24 GB).
+rss_limit=${FUZZ_RSS_LIMIT_MB:-4096}
 
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
@@ -80,7 +84,7 @@ for target in $targets; do
     log="$build/fuzz-$target.log"
     echo "fuzz_$target: $seconds s on $corpus (log: $log)"
     cpu_seconds >"$build/cpu-before"
-    "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb=4096 -detect_leaks="$leaks" \
+    "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb="$rss_limit" -detect_leaks="$leaks" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" >"$log" 2>&1
     status=$?
     cpu_seconds >"$build/cpu-after"
