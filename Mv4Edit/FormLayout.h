@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
+#include <QStringList>
 #include <QLabel>
 #include <QPalette>
 #include <QString>
@@ -16,13 +18,31 @@
 namespace FormLayout {
 
 // "굴림" is the face the layout was drawn with; where it is missing, the
-// common Korean faces keep Hangul from turning into boxes.
+// common Korean faces keep Hangul from turning into boxes. Only the faces
+// the system has are named, found once: each missing one would cost every
+// font of the window a search through the system's substitutions.
+inline const QStringList& WindowFamilies()
+{
+    static const QStringList families = [] {
+        // One look at the list of families the database already holds, not a
+        // query per face.
+        const QStringList system = QFontDatabase::families();
+        QStringList found;
+        for (const QString& family : {QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
+                                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic"),
+                                      QStringLiteral("Noto Sans KR")})
+            if (system.contains(family, Qt::CaseInsensitive))
+                found.append(family);
+        return found;
+    }();
+    return families;
+}
+
 inline QFont WindowFont(int pixelSize, bool bold = false)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("굴림"), QStringLiteral("Gulim"), QStringLiteral("NanumGothic"),
-                      QStringLiteral("Noto Sans CJK KR"), QStringLiteral("Malgun Gothic"),
-                      QStringLiteral("Noto Sans KR")});
+    if (!WindowFamilies().isEmpty())
+        font.setFamilies(WindowFamilies());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

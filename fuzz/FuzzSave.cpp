@@ -44,6 +44,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -521,6 +522,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
             return TMessageService::Yes;
         return TMessageService::CautiousAnswer(buttons);
     });
+    // The window remembers the folder of the save it opened: in Qt's test
+    // settings, never the user's.
+    QStandardPaths::setTestModeEnabled(true);
     // The window starts on the smallest valid save.
     if (!TSaveFixture().WriteTo(Session->Path))
         FuzzFail("the first save could not be written", __FILE__, __LINE__);
