@@ -301,8 +301,15 @@ void Records(TFuzzInput& in)
             FUZZ_CHECK(ship == kept);
         ship.SetFittingWord(static_cast<std::uint16_t>(v));
         FUZZ_CHECK(ship.FittingWord() == static_cast<std::uint16_t>(v));
-        ship.SetName(in.Bytes(30));
-        FUZZ_CHECK(ship.Name().size() < qsizetype(Layout::Ship::NameWidth));
+        // A name as wide as the field is stored whole, without a
+        // terminator; a longer one is cut before the field's last byte.
+        const QByteArray name = in.Bytes(30);
+        ship.SetName(name);
+        const qsizetype width = qsizetype(Layout::Ship::NameWidth);
+        FUZZ_CHECK(ship.Name().size() <= width);
+        if (ship.Name().size() == width)
+            FUZZ_CHECK(name == ship.Name());
+        FUZZ_CHECK(name.startsWith(ship.Name()));
         CheckRoundTrip(ship);
         break;
     }
