@@ -103,28 +103,14 @@ void TByteEdit::SetMaxBytes(int bytes)
 bool TByteEdit::event(QEvent* event)
 {
     const bool handled = QLineEdit::event(event);
-    switch (event->type()) {
-    case QEvent::Polish:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::Resize:
+    if (TFieldStyle::Refits(event->type()))
         FitStyle();
-        break;
-    default:
-        break;
-    }
     return handled;
 }
 
 void TByteEdit::FitStyle()
 {
-    if (FFitting || !testAttribute(Qt::WA_WState_Polished))
-        return;
-    FFitting = true;
-    QStyle* wanted = ShowsWidest(QApplication::style()) ? nullptr : TFieldStyle::Shared();
-    if (wanted ? style() != wanted : testAttribute(Qt::WA_SetStyle))
-        setStyle(wanted);
-    FFitting = false;
+    TFieldStyle::Fit(this, [this](QStyle* style) { return ShowsWidest(style); });
 }
 
 bool TByteEdit::ShowsWidest(QStyle* style)

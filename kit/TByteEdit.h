@@ -35,5 +35,4 @@ private:
 
     class TValidator;
     TValidator* FValidator;
-    bool FFitting = false;
 };

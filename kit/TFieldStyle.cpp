@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QRect>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -53,4 +54,29 @@ bool TFieldStyle::Shows(const QFontMetrics& metrics, const QRect& room, const QS
     const int width = metrics.horizontalAdvance(text) + 1 + qMax(0, -metrics.minLeftBearing())
         + qMax(0, -metrics.minRightBearing());
     return width <= room.width() - 4 && metrics.height() <= room.height();
+}
+
+bool TFieldStyle::Refits(QEvent::Type type)
+{
+    return type == QEvent::Polish || type == QEvent::StyleChange || type == QEvent::FontChange
+        || type == QEvent::Resize;
+}
+
+void TFieldStyle::Fit(QWidget* field, const std::function<bool(QStyle*)>& shows, QLineEdit* text)
+{
+    // Setting a style sends the field the events that call this again.
+    static bool fitting = false;
+    if (fitting || !field->testAttribute(Qt::WA_WState_Polished))
+        return;
+    fitting = true;
+    QStyle* wanted = shows(QApplication::style()) ? nullptr : Shared();
+    if (wanted ? field->style() != wanted : field->testAttribute(Qt::WA_SetStyle)) {
+        field->setStyle(wanted);
+        if (text) {
+            text->setStyle(wanted);
+            if (wanted)
+                text->setTextMargins(QMargins());
+        }
+    }
+    fitting = false;
 }

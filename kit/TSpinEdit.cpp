@@ -76,34 +76,14 @@ void TSpinEdit::SetRange(qint64 min, qint64 max)
 bool TSpinEdit::event(QEvent* event)
 {
     const bool handled = QAbstractSpinBox::event(event);
-    switch (event->type()) {
-    case QEvent::Polish:
-    case QEvent::StyleChange:
-    case QEvent::FontChange:
-    case QEvent::Resize:
+    if (TFieldStyle::Refits(event->type()))
         FitStyle();
-        break;
-    default:
-        break;
-    }
     return handled;
 }
 
 void TSpinEdit::FitStyle()
 {
-    if (FFitting || !testAttribute(Qt::WA_WState_Polished))
-        return;
-    FFitting = true;
-    QStyle* wanted = ShowsWidest(QApplication::style()) ? nullptr : TFieldStyle::Shared();
-    if (wanted ? style() != wanted : testAttribute(Qt::WA_SetStyle)) {
-        setStyle(wanted);
-        // A widget's style does not pass to its children: the text's edit too,
-        // without the margins another style's polish gave it.
-        lineEdit()->setStyle(wanted);
-        if (wanted)
-            lineEdit()->setTextMargins(QMargins());
-    }
-    FFitting = false;
+    TFieldStyle::Fit(this, [this](QStyle* style) { return ShowsWidest(style); }, lineEdit());
 }
 
 bool TSpinEdit::ShowsWidest(QStyle* style)

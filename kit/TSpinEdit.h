@@ -54,7 +54,6 @@ private:
     // bounds of the range whole.
     void FitStyle();
     bool ShowsWidest(QStyle* style);
-    bool FFitting = false;
 
     void ShowText(const QString& text);
     void TextChanged(const QString& text);
