@@ -73,10 +73,34 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
 
+    SetDefaultRowHeight(DefaultRowHeight);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TStringGrid::PlaceIndexColumn);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
+        if (col == 0 && FIndexColumn)
+            FIndexColumn->setColumnWidth(0, width);
+        PlaceIndexColumn();
+    });
+    WatchModelReset();
+    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::PlaceIndexColumn);
+    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::PlaceIndexColumn);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::PlaceIndexColumn);
+    SetColCount(1);
+}
+
+TStringGrid::~TStringGrid()
+{
+    // Before the model and the selection it shares are torn down.
+    delete FIndexColumn;
+}
+
+void TStringGrid::MakeIndexColumn()
+{
     // The index column is drawn a second time by a view of its own that
     // shows nothing else and lies over the grid's left edge, so the other
     // columns scroll under it. It takes no input: presses reach the grid
-    // below, in the same row.
+    // below, in the same row. Made the first time the grid can scroll
+    // sideways: most grids never do, and a view costs as much to make as
+    // the rest of the grid.
     FIndexColumn = new QTableView(this);
     FIndexColumn->setObjectName(QStringLiteral("IndexColumn"));
     FIndexColumn->setModel(model());
@@ -95,36 +119,33 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     FIndexColumn->horizontalHeader()->setSectionsClickable(false);
     FIndexColumn->horizontalHeader()->setHighlightSections(false);
     FIndexColumn->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QHeaderView* rows = FIndexColumn->verticalHeader();
+    rows->setMinimumSectionSize(qMin(FRowHeight, rows->minimumSectionSize()));
+    rows->setDefaultSectionSize(FRowHeight);
     viewport()->stackUnder(FIndexColumn);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, FIndexColumn->verticalScrollBar(),
             &QScrollBar::setValue);
-    SetDefaultRowHeight(DefaultRowHeight);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &TStringGrid::PlaceIndexColumn);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int width) {
-        if (col == 0)
-            FIndexColumn->setColumnWidth(0, width);
-        PlaceIndexColumn();
-    });
-    // QTableWidget::clear() resets the model, which drops the current row.
-    // Connected after the selection model's own reset, and the index
-    // column's, so it runs last.
-    connect(model(), &QAbstractItemModel::modelReset, &FModelWatch, [this] { KeepCurrentRow(); });
-    connect(model(), &QAbstractItemModel::columnsInserted, this, &TStringGrid::PlaceIndexColumn);
-    connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::PlaceIndexColumn);
-    connect(model(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::PlaceIndexColumn);
-    SetColCount(1);
+    WatchModelReset();
 }
 
-TStringGrid::~TStringGrid()
+void TStringGrid::WatchModelReset()
 {
-    // Before the model and the selection it shares are torn down.
-    delete FIndexColumn;
+    // QTableWidget::clear() resets the model, which drops the current row.
+    // Connected after the selection model's own reset, and the index
+    // column's, so it runs last: made again whenever the index column is.
+    disconnect(model(), &QAbstractItemModel::modelReset, &FModelWatch, nullptr);
+    connect(model(), &QAbstractItemModel::modelReset, &FModelWatch, [this] { KeepCurrentRow(); });
 }
 
 void TStringGrid::PlaceIndexColumn()
 {
-    if (!FIndexColumn)
-        return;
+    if (!FIndexColumn) {
+        // Unscrollable sideways, the grid's own index column always shows;
+        // a grid not shown yet may still be given its columns' widths.
+        if (!isVisible() || horizontalScrollBar()->maximum() <= 0)
+            return;
+        MakeIndexColumn();
+    }
     for (int col = 1; col < columnCount(); ++col)
         FIndexColumn->setColumnHidden(col, true);
     FIndexColumn->setColumnHidden(0, false);
@@ -142,6 +163,14 @@ void TStringGrid::PlaceIndexColumn()
 void TStringGrid::resizeEvent(QResizeEvent* event)
 {
     QTableWidget::resizeEvent(event);
+    PlaceIndexColumn();
+}
+
+void TStringGrid::showEvent(QShowEvent* event)
+{
+    QTableWidget::showEvent(event);
+    // Its page shown again, a grid whose columns changed meanwhile may now
+    // scroll sideways.
     PlaceIndexColumn();
 }
 
@@ -253,7 +282,10 @@ void TStringGrid::SetColWidth(int col, int width)
 void TStringGrid::SetDefaultRowHeight(int height)
 {
     // The header's own minimum follows the font and would overrule small rows.
-    for (QHeaderView* rows : {verticalHeader(), FIndexColumn->verticalHeader()}) {
+    FRowHeight = height;
+    for (QHeaderView* rows : {verticalHeader(), FIndexColumn ? FIndexColumn->verticalHeader() : nullptr}) {
+        if (!rows)
+            continue;
         rows->setMinimumSectionSize(qMin(height, rows->minimumSectionSize()));
         rows->setDefaultSectionSize(height);
     }

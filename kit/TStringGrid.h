@@ -64,6 +64,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void updateGeometries() override;
 
 private:
@@ -79,8 +80,11 @@ private:
     void KeepCurrentRow();
     // The index column's own view, laid over the left edge of the grid.
     void PlaceIndexColumn();
+    void MakeIndexColumn();
+    void WatchModelReset();
 
     QTableView* FIndexColumn = nullptr;
+    int FRowHeight = 0;
 
     // The focus left only because the window went inactive or a popup opened.
     bool FFocusParked = false;
