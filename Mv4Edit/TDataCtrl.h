@@ -123,9 +123,10 @@ public:
     static int CurrentRecord(const TStringGrid* grid);
     // The data row listing record; -1 when it is not listed.
     static int RowOfRecord(const TStringGrid* grid, int record);
-    // Every listing starts here: two rows, the data row emptied, the current
-    // row back at 1.
-    static void StartListing(TStringGrid* grid);
+    // Every listing of rows records starts here, before it sets each cell:
+    // that many data rows (one empty row for none), the current row back at
+    // 1 and the list scrolled to its top.
+    static void StartListing(TStringGrid* grid, int rows = 0);
     // The decimal text of a number in a list (an index, a state, a place):
     // the small ones are made once and shared by every listing.
     static QString NumberText(int number);

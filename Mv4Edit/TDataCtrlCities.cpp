@@ -85,7 +85,6 @@ void TDataCtrl::ListCities()
     if (!Form1 || !HasImage())
         return;
     TStringGrid* grid = Form1->CityGrid;
-    StartListing(grid);
     grid->SetCell(0, 0, QStringLiteral("번호"));
     grid->SetCell(1, 0, QStringLiteral("도시명"));
     std::vector<int> listed;
@@ -93,8 +92,7 @@ void TDataCtrl::ListCities()
         if (FShowAll || ShareRules::SlotHeldBy(City(city), FPlayerForce) >= 0)
             listed.push_back(city);
     }
-    // All rows at once, as the persons are listed.
-    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    StartListing(grid, static_cast<int>(listed.size()));
     int row = 0;
     for (int city : listed) {
         ++row;

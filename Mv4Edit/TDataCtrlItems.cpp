@@ -63,11 +63,10 @@ void TDataCtrl::ListItems()
     if (!Form1 || !HasImage())
         return;
     TStringGrid* grid = Form1->ItemGrid;
-    StartListing(grid);
     grid->SetCell(IndexColumn, 0, QStringLiteral("번호"));
     grid->SetCell(StateColumn, 0, QStringLiteral("상태"));
     grid->SetCell(NameColumn, 0, QStringLiteral("이름"));
-    grid->SetRowCount(Layout::ItemCount + 1);
+    StartListing(grid, Layout::ItemCount);
     for (int i = 0; i < Layout::ItemCount; ++i) {
         const ItemEntry item = Item(i);
         const int row = i + 1;

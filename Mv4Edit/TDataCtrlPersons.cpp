@@ -126,7 +126,6 @@ void TDataCtrl::ListPersons()
     if (!Form1 || !HasImage())
         return;
     TStringGrid* grid = Form1->PersonsGrid;
-    StartListing(grid);
     grid->SetCell(IndexColumn, 0, QStringLiteral("번호"));
     grid->SetCell(NameColumn, 0, QStringLiteral("이름"));
     std::vector<int> listed;
@@ -134,9 +133,7 @@ void TDataCtrl::ListPersons()
         if (IsListed(*this, i))
             listed.push_back(i);
     }
-    // All rows at once: a grid grown row by row updates its model, header
-    // and selection for every row.
-    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    StartListing(grid, static_cast<int>(listed.size()));
     int row = 1;
     for (int i : listed) {
         grid->SetCell(IndexColumn, row, NumberText(i));

@@ -188,7 +188,6 @@ void TDataCtrl::ListShips()
     if (!Form1 || !HasImage())
         return;
     TStringGrid* grid = Form1->ShipGrid;
-    StartListing(grid);
     grid->SetCell(0, 0, QStringLiteral("번호"));
     grid->SetCell(1, 0, QStringLiteral("이름"));
     std::vector<int> listed;
@@ -196,8 +195,7 @@ void TDataCtrl::ListShips()
         if (!Ship(i).IsEmpty())
             listed.push_back(i);
     }
-    // All rows at once, as the persons are listed.
-    grid->SetRowCount(static_cast<int>(listed.size()) + 1);
+    StartListing(grid, static_cast<int>(listed.size()));
     int row = 0;
     for (int i : listed) {
         ++row;

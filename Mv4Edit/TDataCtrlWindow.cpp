@@ -158,8 +158,14 @@ QString TDataCtrl::NumberText(int number)
     return QString::number(number);
 }
 
-void TDataCtrl::StartListing(TStringGrid* grid)
+void TDataCtrl::StartListing(TStringGrid* grid, int rows)
 {
-    grid->SetRowCount(2);
-    grid->ClearRow(1);
+    // The rows already there keep their cells, whose texts the listing sets
+    // anew: a text that stays costs nothing, and no row is taken out and put
+    // back. The list then starts at its first row, at the top.
+    grid->SetRowCount(rows + 1);
+    if (rows == 0)
+        grid->ClearRow(1);
+    grid->SetRow(1);
+    grid->scrollToTop();
 }
