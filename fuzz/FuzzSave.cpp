@@ -198,14 +198,16 @@ void GameWrites(TForm1& f, TDataCtrl& data, TFuzzInput& in)
     const bool atSave = in.Bool();
 
     const std::vector<std::uint8_t> base = data.FSaved;
-    const bool pending = data.FModified;
     // What the player typed and has not left yet is committed first, as
-    // the window does: the image to carry is the one after that.
+    // the window does: the image to carry is the one after that. A commit
+    // may change the image by itself (gold stored beyond its field's range
+    // is stored as the field holds it), so what is pending is known after.
     data.StorePlayer();
     f.GroupBox1Exit();
     f.Panel1Exit();
     f.GroupBox5Exit();
     data.CommitStep();
+    const bool pending = data.FModified;
     const std::vector<std::uint8_t> mine = data.FImage;
     if (atSave)
         f.SaveBtnClick();
