@@ -2,6 +2,7 @@
 
 #include "kit/TMessageService.h"
 #include "save/Bytes.h"
+#include "save/SaveChanges.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
 #include "save/VirtualStore.h"
@@ -250,6 +251,15 @@ QStringList TDataCtrl::StepChanges(const TEditHistory::Step& step) const
     std::vector<std::uint8_t> before = after;
     TEditHistory::PutBefore(step, before);
     return ChangesBetween(before, after);
+}
+
+QStringList TDataCtrl::StepChanges(const TEditHistory::Step& step, qsizetype limit, qsizetype& total) const
+{
+    std::vector<std::uint8_t> after = FImage;
+    TEditHistory::PutAfter(step, after);
+    std::vector<std::uint8_t> before = after;
+    TEditHistory::PutBefore(step, before);
+    return SaveChanges::FirstOf(before, after, View(), limit, total);
 }
 template void TDataCtrl::WriteUnmarked(std::uint8_t*, const CityRecord&);
 

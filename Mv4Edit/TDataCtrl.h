@@ -171,10 +171,13 @@ public:
     // from the file as loaded or last saved ("인물 12 (이름) 체력: 50 → 200"),
     // and one per run of changed bytes that no field names, by offset.
     QStringList PendingChanges() const;
+    // Its first limit lines, and in total how many it has.
+    QStringList PendingChanges(qsizetype limit, qsizetype& total) const;
     // What showing the pages wrote without the player (the share of a city's
     // empty slot, zeroed): a save writes it too, but it is no change of the
     // player's and is not counted with them.
     QStringList ShowingWrites() const;
+    qsizetype ShowingWritesCount() const;
     static const QString ShowingWritesHeading;
     // The details of a question about unsaved changes: the pending list,
     // then the showing's writes under their own heading.
@@ -182,7 +185,10 @@ public:
     // The same list between any two images of this save.
     QStringList ChangesBetween(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after) const;
     // The first lines of changes, for a tooltip.
+    static constexpr qsizetype TooltipLines = 30;
     static QString PendingTooltip(const QStringList& changes);
+    // The same of a list of total lines of which first are the first.
+    static QString PendingTooltip(const QStringList& first, qsizetype total);
 
     // ---- Undo and redo ---------------------------------------------------------
     // Each action of the player that changed the image is one step. What
@@ -197,6 +203,7 @@ public:
     const TEditHistory::Step* Redo();
     // What step changed, in the words of the pending list.
     QStringList StepChanges(const TEditHistory::Step& step) const;
+    QStringList StepChanges(const TEditHistory::Step& step, qsizetype limit, qsizetype& total) const;
     // Writes made by showing the image anew after an undo or a redo belong
     // to no step.
     void AbsorbShowing();

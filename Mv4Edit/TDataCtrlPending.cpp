@@ -6,14 +6,6 @@
 
 #include "save/SaveChanges.h"
 
-namespace {
-
-// A list this long is enough for a tooltip; the whole list goes into the
-// questions' detail text.
-constexpr int TooltipLines = 30;
-
-}  // namespace
-
 const QString TDataCtrl::ShowingWritesHeading = QStringLiteral("보기만 해도 바뀌는 값");
 
 namespace {
@@ -25,11 +17,25 @@ QStringList TDataCtrl::PendingChanges() const
     return ChangesBetween(FSaved, FImage);
 }
 
+QStringList TDataCtrl::PendingChanges(qsizetype limit, qsizetype& total) const
+{
+    return SaveChanges::FirstOf(FSaved, FImage, View(), limit, total);
+}
+
 QStringList TDataCtrl::ShowingWrites() const
 {
     if (!FOnDisk.Known() || FOnDisk.Bytes().size() != FSaved.size())
         return QStringList();
     return ChangesBetween(FOnDisk.Bytes(), FSaved);
+}
+
+qsizetype TDataCtrl::ShowingWritesCount() const
+{
+    if (!FOnDisk.Known() || FOnDisk.Bytes().size() != FSaved.size())
+        return 0;
+    qsizetype total = 0;
+    SaveChanges::FirstOf(FOnDisk.Bytes(), FSaved, View(), 0, total);
+    return total;
 }
 
 QString TDataCtrl::PendingDetail() const
@@ -51,8 +57,15 @@ QStringList TDataCtrl::ChangesBetween(const std::vector<std::uint8_t>& from,
 
 QString TDataCtrl::PendingTooltip(const QStringList& changes)
 {
-    if (changes.size() <= TooltipLines)
-        return changes.join(QLatin1Char('\n'));
-    return changes.mid(0, TooltipLines).join(QLatin1Char('\n'))
-        + QStringLiteral("\n… 외 %1건").arg(changes.size() - TooltipLines);
+    return PendingTooltip(changes.mid(0, TooltipLines), changes.size());
+}
+
+// A list this long is enough for a tooltip; the whole list goes into the
+// questions' detail text.
+QString TDataCtrl::PendingTooltip(const QStringList& first, qsizetype total)
+{
+    const QStringList shown = first.mid(0, TooltipLines);
+    if (total <= TooltipLines)
+        return shown.join(QLatin1Char('\n'));
+    return shown.join(QLatin1Char('\n')) + QStringLiteral("\n… 외 %1건").arg(total - TooltipLines);
 }

@@ -728,10 +728,13 @@ void TForm1::RefreshPending()
     FPendingModified = data.FModified;
     FPendingHistory = historyState;
     // The count shows exactly while closing would ask, and counts what a
-    // save would change.
-    const QStringList changes = data.FModified ? data.PendingChanges() : QStringList();
+    // save would change; of the list, only the lines the tooltip shows are
+    // written.
+    qsizetype count = 0;
+    const QStringList changes =
+        data.FModified ? data.PendingChanges(TDataCtrl::TooltipLines, count) : QStringList();
     if (data.FModified)
-        PendingLabel->setText(QStringLiteral("변경 %1건").arg(changes.size()));
+        PendingLabel->setText(QStringLiteral("변경 %1건").arg(count));
     else if (!FSavedAt.isEmpty())
         PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
     else if (!FReloadedAt.isEmpty())
@@ -742,9 +745,9 @@ void TForm1::RefreshPending()
         PendingLabel->setText(QStringLiteral("변경 0건"));  // undone back to the file
     else
         PendingLabel->clear();
-    QString tooltip = TDataCtrl::PendingTooltip(changes);
+    QString tooltip = TDataCtrl::PendingTooltip(changes, count);
     // What showing wrote, counted apart: a save writes it, the player did not.
-    if (const qsizetype shown = data.FModified ? data.ShowingWrites().size() : 0) {
+    if (const qsizetype shown = data.FModified ? data.ShowingWritesCount() : 0) {
         if (!tooltip.isEmpty())
             tooltip += QStringLiteral("\n\n");
         tooltip += QStringLiteral("%1: %2건").arg(TDataCtrl::ShowingWritesHeading).arg(shown);
@@ -753,7 +756,9 @@ void TForm1::RefreshPending()
     if (const TEditHistory::Step* step = history.NextUndo()) {
         if (!tooltip.isEmpty())
             tooltip += QStringLiteral("\n\n");
-        tooltip += QStringLiteral("되돌리기: ") + TDataCtrl::PendingTooltip(data.StepChanges(*step));
+        qsizetype total = 0;
+        const QStringList first = data.StepChanges(*step, TDataCtrl::TooltipLines, total);
+        tooltip += QStringLiteral("되돌리기: ") + TDataCtrl::PendingTooltip(first, total);
     }
     StatusBar1->setToolTip(tooltip);
     PendingLabel->setToolTip(tooltip);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace SaveChanges {
 
@@ -193,10 +194,16 @@ QString RecordText(const TSaveFields::Field& field, const std::uint8_t* saved, c
                           : QStringLiteral("%1 %2 (%3)").arg(kind).arg(field.Index).arg(name);
 }
 
-QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to,
-                    const TSaveView& names, const Marked& marked, const QString& mark)
+namespace {
+
+// Walks the changes from one image to the other in the order of the list:
+// each line is counted, and written while fewer than limit are.
+QStringList Lines(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to,
+                  const TSaveView& names, const Marked& marked, const QString& mark, qsizetype limit,
+                  qsizetype& total)
 {
     QStringList lines;
+    total = 0;
     const std::size_t size = std::min(from.size(), to.size());
     const std::uint8_t* saved = from.data();
     const std::uint8_t* image = to.data();
@@ -207,19 +214,23 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
         at = std::size_t(std::mismatch(saved + at, saved + size, image + at).first - saved);
         if (at >= size)
             break;
+        const bool written = total++ < limit;
         if (const Field* field = fields.FieldAt(at); field && field->End() <= size) {
-            QString before = ValueText(*field, saved + field->Offset, names);
-            QString after = ValueText(*field, image + field->Offset, names);
-            // Two values can read alike (bytes after a text's terminator, two
-            // unknown indices): then the bytes tell them apart.
-            if (before == after) {
-                before += QStringLiteral(" [%1]").arg(Hex(saved + field->Offset, field->Width));
-                after += QStringLiteral(" [%1]").arg(Hex(image + field->Offset, field->Width));
+            if (written) {
+                QString before = ValueText(*field, saved + field->Offset, names);
+                QString after = ValueText(*field, image + field->Offset, names);
+                // Two values can read alike (bytes after a text's terminator,
+                // two unknown indices): then the bytes tell them apart.
+                if (before == after) {
+                    before += QStringLiteral(" [%1]").arg(Hex(saved + field->Offset, field->Width));
+                    after += QStringLiteral(" [%1]").arg(Hex(image + field->Offset, field->Width));
+                }
+                lines.append(QStringLiteral("%1 %2: %3 → %4")
+                                 .arg(RecordText(*field, saved, image, names), QString::fromUtf8(field->Name), before,
+                                      after));
+                if (marked && marked(field->Offset))
+                    lines.last() += mark;
             }
-            lines.append(QStringLiteral("%1 %2: %3 → %4")
-                             .arg(RecordText(*field, saved, image, names), QString::fromUtf8(field->Name), before, after));
-            if (marked && marked(field->Offset))
-                lines.last() += mark;
             at = field->End();
             continue;
         }
@@ -228,14 +239,17 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
         std::size_t end = at + 1;
         while (end < size && saved[end] != image[end] && !fields.FieldAt(end))
             ++end;
-        const QString where = end - at == 1 ? OffsetText(at) : OffsetText(at) + QLatin1Char('-') + OffsetText(end - 1);
-        lines.append(QStringLiteral("%1: %2 → %3").arg(where, Hex(saved + at, end - at), Hex(image + at, end - at)));
-        if (marked && marked(at))
-            lines.last() += mark;
+        if (written) {
+            const QString where =
+                end - at == 1 ? OffsetText(at) : OffsetText(at) + QLatin1Char('-') + OffsetText(end - 1);
+            lines.append(QStringLiteral("%1: %2 → %3").arg(where, Hex(saved + at, end - at), Hex(image + at, end - at)));
+            if (marked && marked(at))
+                lines.last() += mark;
+        }
         at = end;
     }
     // What only the longer image has: its run of bytes, against nothing.
-    if (from.size() != to.size()) {
+    if (from.size() != to.size() && total++ < limit) {
         const std::vector<std::uint8_t>& longer = from.size() > to.size() ? from : to;
         const QString where = longer.size() - size == 1 ? OffsetText(size)
                                                         : OffsetText(size) + QLatin1Char('-') + OffsetText(longer.size() - 1);
@@ -244,6 +258,21 @@ QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std
         lines.append(QStringLiteral("%1: %2 → %3").arg(where, from.size() > size ? bytes : none, to.size() > size ? bytes : none));
     }
     return lines;
+}
+
+}  // namespace
+
+QStringList Between(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to,
+                    const TSaveView& names, const Marked& marked, const QString& mark)
+{
+    qsizetype total = 0;
+    return Lines(from, to, names, marked, mark, std::numeric_limits<qsizetype>::max(), total);
+}
+
+QStringList FirstOf(const std::vector<std::uint8_t>& from, const std::vector<std::uint8_t>& to, const TSaveView& names,
+                    qsizetype limit, qsizetype& total)
+{
+    return Lines(from, to, names, Marked(), QString(), limit, total);
 }
 
 }  // namespace SaveChanges

@@ -30,6 +30,11 @@ using Marked = std::function<bool(std::size_t offset)>;
 QStringList Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                     const TSaveView& names, const Marked& marked = Marked(), const QString& mark = QString());
 
+// The first limit lines of that list, and in total the number of its lines:
+// a list too long to show whole costs only the lines shown.
+QStringList FirstOf(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
+                    const TSaveView& names, qsizetype limit, qsizetype& total);
+
 // The number a field of numbers or indices holds at p, signed as its value
 // reads (a text or the magic reads as the number of its first bytes).
 qint64 Number(const TSaveFields::Field& field, const std::uint8_t* p);

@@ -258,6 +258,36 @@ private slots:
         QCOMPARE(TDataCtrl::PendingTooltip({}), QString());
     }
 
+    // The status bar writes only the lines its tooltip shows of a long
+    // list: they are the list's own first lines, and the count is the whole
+    // list's, with the bytes only one image has as its last line.
+    void theFirstLinesOfAListAreItsOwn_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("a tooltip's") << int(TDataCtrl::TooltipLines);
+        QTest::newRow("all but the last") << 40;
+        QTest::newRow("more than there are") << 1000;
+    }
+
+    void theFirstLinesOfAListAreItsOwn()
+    {
+        QFETCH(int, limit);
+        TDataCtrl data;
+        Load(data, Save());
+        for (int person = 0; person < 40; ++person)
+            data.FImage[PersonAt(person, Layout::Person::Hp)] ^= 1;
+        data.FImage.resize(data.FImage.size() + 3, 7);
+        const QStringList all = data.PendingChanges();
+        QCOMPARE(all.size(), 41);
+        qsizetype total = -1;
+        QCOMPARE(data.PendingChanges(limit, total), all.mid(0, limit));
+        QCOMPARE(total, all.size());
+        QCOMPARE(TDataCtrl::PendingTooltip(all.mid(0, TDataCtrl::TooltipLines), total),
+                 TDataCtrl::PendingTooltip(all));
+    }
+
     void theDiscardQuestionCarriesTheList()
     {
         TDataCtrl data;
