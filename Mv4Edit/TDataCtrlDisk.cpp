@@ -43,8 +43,9 @@ QStringList TDataCtrl::OutsideChanges(const std::vector<std::uint8_t>& newer) co
     detail << lines;
     if (std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) { return line.endsWith(BothChangedMark); }))
         detail << QString() << QStringLiteral("◆: 이 에디터에서도 바꾼 값입니다. 예를 고르면 이 에디터에서 바꾼 값이 남습니다.");
-    detail << QString() << QStringLiteral("이 에디터에서 바꾼 내용 (%1건):").arg(PendingChanges().size());
-    detail << PendingChanges();
+    const QStringList pending = PendingChanges();
+    detail << QString() << QStringLiteral("이 에디터에서 바꾼 내용 (%1건):").arg(pending.size());
+    detail << pending;
     return detail;
 }
 

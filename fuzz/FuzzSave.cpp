@@ -389,16 +389,21 @@ void CheckHistory(TForm1& f, TDataCtrl& data)
     data.CommitStep();
     const std::vector<std::uint8_t> latest = data.FImage;
     const std::size_t position = data.History().Position();
+    // The list's lines are counted at every step, and written once an input
+    // (below), as the status bar counts them.
+    qsizetype pending = 0;
     for (std::size_t n = 0; n < position; ++n) {
         f.UndoStep();
-        FUZZ_CHECK(data.PendingChanges().isEmpty() == (data.FImage == data.FSaved));
+        data.PendingChanges(0, pending);
+        FUZZ_CHECK((pending == 0) == (data.FImage == data.FSaved));
         FUZZ_CHECK(data.FModified == (data.FImage != data.FSaved));
     }
     FUZZ_CHECK(data.History().Position() == 0);
     FUZZ_CHECK(data.FImage == data.FHistoryBase);
     for (std::size_t n = 0; n < position; ++n) {
         f.RedoStep();
-        FUZZ_CHECK(data.PendingChanges().isEmpty() == (data.FImage == data.FSaved));
+        data.PendingChanges(0, pending);
+        FUZZ_CHECK((pending == 0) == (data.FImage == data.FSaved));
     }
     FUZZ_CHECK(data.FImage == latest);
 }

@@ -129,6 +129,11 @@ int TByteEdit::MaxBytes() const { return FValidator->MaxBytes(); }
 void TByteEdit::SetText(const QString& text)
 {
     FValidator->SetShown(text);
+    // Shown already and at rest (nothing to undo, the cursor at the end,
+    // nothing selected): setText would only lay the same text out again.
+    if (text == this->text() && !isUndoAvailable() && !isRedoAvailable() && !isModified() && !hasSelectedText()
+        && cursorPosition() == text.size())
+        return;
     setText(text);
 }
 
