@@ -183,6 +183,11 @@ private slots:
     void ListPersons_floor();
     void ListItems();
     void ListItems_floor();
+    // The list filter turned, again and again: persons and cities listed
+    // anew with other rows each time; beside it both plain grids filled
+    // afresh with as many rows, and their first rows' details.
+    void ToggleShowAll();
+    void ToggleShowAll_floor();
     void ShowPerson();
     void ShowPerson_floor();
     void ShowCity();
@@ -320,6 +325,37 @@ void TOperations::ListItems_floor()
     QBENCHMARK {
         TFloorWindow::Fill(FFloor->Grids[3], rows, 3);
         FFloor->ItemDetail(1);
+    }
+}
+
+void TOperations::ToggleShowAll()
+{
+    const bool before = Data().FShowAll;
+    QBENCHMARK {
+        Data().ToggleShowAll();
+    }
+    if (Data().FShowAll != before)
+        Data().ToggleShowAll();
+}
+
+void TOperations::ToggleShowAll_floor()
+{
+    // The rows of both lists under either filter.
+    int persons[2] = {};
+    int cities[2] = {};
+    for (int turn = 0; turn < 2; ++turn) {
+        Data().ToggleShowAll();
+        persons[turn] = DataRows(FForm->PersonsGrid);
+        cities[turn] = DataRows(FForm->CityGrid);
+    }
+    int turn = 0;
+    QBENCHMARK {
+        const int view = turn++ & 1;
+        FFloor->Button->setText(Name[view]);
+        TFloorWindow::Fill(FFloor->Grids[1], persons[view], 2);
+        FFloor->PersonDetail(1);
+        TFloorWindow::Fill(FFloor->Grids[2], cities[view], 2);
+        FFloor->CityDetail(1);
     }
 }
 
