@@ -352,10 +352,11 @@ void TOperations::ToggleShowAll_floor()
     QBENCHMARK {
         const int view = turn++ & 1;
         FFloor->Button->setText(Name[view]);
+        // The first rows of the two views differ: so do their details.
         TFloorWindow::Fill(FFloor->Grids[1], persons[view], 2);
-        FFloor->PersonDetail(1);
+        FFloor->PersonDetail(view);
         TFloorWindow::Fill(FFloor->Grids[2], cities[view], 2);
-        FFloor->CityDetail(1);
+        FFloor->CityDetail(view);
     }
 }
 
