@@ -348,6 +348,8 @@ void TOperations::ToggleShowAll_floor()
         persons[turn] = DataRows(FForm->PersonsGrid);
         cities[turn] = DataRows(FForm->CityGrid);
     }
+    qInfo("rows under the two filters: %d and %d persons, %d and %d cities", persons[0], persons[1], cities[0],
+          cities[1]);
     int turn = 0;
     QBENCHMARK {
         const int view = turn++ & 1;
