@@ -57,10 +57,15 @@ bool TDataCtrl::LoadFile(const QString& path)
     FLookedAt = TSaveOnDisk::Stamp();
     FillPages();
     // A new load starts an empty history, from the image as its pages show it.
+    StartHistory();
+    return true;
+}
+
+void TDataCtrl::StartHistory()
+{
     FHistory.Clear();
     FStepBase = FImage;
     FHistoryBase = FImage;
-    return true;
 }
 
 void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path)

@@ -108,6 +108,10 @@ public:
     // The ships page and its holds (TDataCtrlShips.cpp).
     // The combo box lists of ship types, guns and sails, once at start-up.
     void FillShipLists();
+    // The pages start-up builds after the window's first paint (cities,
+    // items, ships), filled as a load fills them, from the image as the load
+    // left it; the history starts again from what they show.
+    void FillLaterPages();
     void ListShips();
     void ShowShip();
     void StoreShip();
@@ -283,6 +287,9 @@ private:
     void WriteUnmarked(std::uint8_t* stored, const R& record);
     void Adopt(std::vector<std::uint8_t>&& candidate, const QString& path);
     void FillPages();
+    void ListLaterPages();
+    // An empty history, from the image as the pages show it.
+    void StartHistory();
     // The newer save of look becomes the image and the file's bytes, shown on
     // the same pages and rows, with an empty history; with carried, the
     // player's changes are put onto it as the history's first step.

@@ -170,7 +170,7 @@ void ShowNoShip(TForm1& f)
 
 void TDataCtrl::FillShipLists()
 {
-    if (!Form1)
+    if (!Form1 || !Form1->PagesBuilt())
         return;
     TForm1& f = *Form1;
     // The aft mast carries only the lateen sails, the first two of the list.

@@ -13,19 +13,38 @@
 #include <vector>
 
 // After a load: the protagonist, then the lists of persons, cities, items
-// and ships, each showing its first row.
+// and ships, each showing its first row. The pages after the first exist
+// only once the window has been painted (TForm1::BuildPages): the first
+// load of a start-up lists them then.
 void TDataCtrl::FillPages()
 {
     if (!Form1)
         return;
     ShowPlayer();
     ListPersons();
+    if (Form1->PagesBuilt())
+        ListLaterPages();
+}
+
+void TDataCtrl::ListLaterPages()
+{
     ListCities();
     ListItems();
     ListShips();
     // Nothing is said about an item's holder until an item is picked.
     Form1->ItemLabel->clear();
     Form1->ItemWhomLabel->clear();
+}
+
+void TDataCtrl::FillLaterPages()
+{
+    if (!Form1 || !HasImage())
+        return;
+    // In the order of a load at start-up: what showing a city or a ship
+    // writes lands where it did, before the history starts.
+    ListLaterPages();
+    StartHistory();
+    FillShipLists();
 }
 
 void TDataCtrl::ToggleShowAll()

@@ -119,6 +119,42 @@ protected:
 private:
     std::function<void(const QObject*, const QEvent*)> FOnInput;
 };
+
+// Builds the window's later pages before any input reaches a handler: the
+// last filter installed, it sees every event first.
+class TPagesBuilder : public QObject
+{
+public:
+    explicit TPagesBuilder(TForm1* form) : QObject(form), FForm(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!FForm->PagesBuilt()) {
+            switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::InputMethod:
+            case QEvent::Wheel:
+            case QEvent::ContextMenu:
+            case QEvent::Close:
+                FForm->BuildPages();
+                break;
+            default:
+                break;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TForm1* FForm;
+};
 // The spin box or combo box a widget belongs to (its own text line, or the
 // list a combo box pops up); null for any other widget.
 const QWidget* ValueBox(const QObject* watched)
@@ -205,8 +241,9 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     CreatePlayerBox();
     CreatePages();
     TGroupBoxStyle::Apply(this);
-    // Every control is there: the spin boxes inside coloured boxes keep the
-    // plain text colour.
+    // The controls of the first paint are there: the spin boxes inside
+    // coloured boxes keep the plain text colour (the later pages' get it when
+    // they are built).
     TTextColours::SettleBoxes(this);
     // Tooltips (the list of pending changes) in the window's face, so that
     // Hangul, digits and arrows do not come from different fonts.
@@ -228,6 +265,8 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     qApp->installEventFilter(FInputWatcher);
     ConnectHandlers();
     InstallHistoryKeys();
+    FPagesBuilder = new TPagesBuilder(this);
+    qApp->installEventFilter(FPagesBuilder);
     PageControl1->setCurrentIndex(0);
 
     FormCreate(startFile);
@@ -240,6 +279,9 @@ TForm1::~TForm1()
     // window, which is no TForm1 any more by then.
     delete FInputWatcher;
     FInputWatcher = nullptr;
+    // Nor may it build pages into a window being torn down.
+    delete FPagesBuilder;
+    FPagesBuilder = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
 }
@@ -338,10 +380,27 @@ void TForm1::CreatePages()
     // the focus keeps the page.
     PageControl1->tabBar()->setFocusPolicy(Qt::StrongFocus);
     CreatePersonsPage();
+}
+
+void TForm1::BuildPages()
+{
+    if (FPagesBuilt)
+        return;
+    FPagesBuilt = true;
+    // In the order the focus goes through them; their sheets exist from the
+    // start, so the tabs are all there in the first paint.
     CreateCitiesPage();
     CreateItemsPage();
     CreateShipsPage();
     CreateNotePage();
+    for (QWidget* sheet : {TabSheet2, TabSheet3, TabSheet4, TabSheet5}) {
+        TGroupBoxStyle::Apply(sheet);
+        TTextColours::SettleBoxes(sheet);
+    }
+    if (FDataCtrl) {
+        FDataCtrl->FillLaterPages();
+        RefreshPending();
+    }
 }
 
 void TForm1::CreateNotePage()
@@ -445,6 +504,12 @@ void TForm1::FormCreate(const QString& startFile)
 
 bool TForm1::event(QEvent* event)
 {
+    // The player sees the window before the pages behind its tabs are built;
+    // they are, right after this first paint.
+    if (event->type() == QEvent::Paint && !FPagesBuilt && !FPagesQueued) {
+        FPagesQueued = true;
+        QTimer::singleShot(0, this, &TForm1::BuildPages);
+    }
     if (event->type() == QEvent::WindowActivate) {
         if (!FActivated) {
             FActivated = true;
@@ -464,6 +529,8 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::FormReturn()
 {
+    // What a look at the file finds may fill every page.
+    BuildPages();
     // A closing question or a dialog of the editor's own hands the window
     // back too: that is no return from elsewhere.
     if (!FDataCtrl || FCheckingDisk || FLeavingAll || QApplication::activeModalWidget()

@@ -41,6 +41,13 @@ public:
 
     TDataCtrl& Data() { return *FDataCtrl; }
 
+    // The cities, items, ships and note pages are built once the window has
+    // been painted for the first time, or before the first input reaches it,
+    // whichever comes first, and filled as the load would have filled them.
+    // Until then only the top bar, the protagonist and the persons page exist.
+    void BuildPages();
+    bool PagesBuilt() const { return FPagesBuilt; }
+
     // ---- Top bar ----------------------------------------------------------
     QLabel* RxLabel1;
     QPushButton* FileNameBtn;
@@ -77,8 +84,8 @@ public:
     QWidget* TabSheet3;
     QWidget* TabSheet4;
     QWidget* TabSheet5;
-    QFrame* Panel3;
-    QLabel* Label31;
+    QFrame* Panel3 = nullptr;
+    QLabel* Label31 = nullptr;
 
     // ---- Persons page (TabSheet1) -------------------------------------------
     TStringGrid* PersonsGrid = nullptr;
@@ -276,6 +283,9 @@ protected:
 
 private:
     bool FRefreshingColours = false;
+    bool FPagesBuilt = false;
+    bool FPagesQueued = false;
+    QObject* FPagesBuilder = nullptr;
     void CreateTopBar();
     void CreatePlayerBox();
     void CreatePages();

@@ -223,6 +223,7 @@ void TOperations::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(MV4_DEMO_SAVE), FPath));
     QFile::setPermissions(FPath, QFile::ReadOwner | QFile::WriteOwner);
     FForm = std::make_unique<TForm1>(FPath);
+    FForm->BuildPages();
     QVERIFY(Data().HasImage());
     FForm->show();
     FFloor = std::make_unique<TFloorWindow>();

@@ -1,7 +1,8 @@
 // Start-up as the editor does it (main.cpp), on the save named by the first
 // argument: the style chosen, Qt's Korean translation loaded, the window
-// built, the save loaded into every page, the window shown; the program ends
-// after the window's first paint.
+// built, the save loaded, the window shown; the program ends after the
+// window's first paint. With --complete as the second argument, it ends once
+// the pages the first paint leaves for later are built and filled too.
 
 #include "FirstPaintQuit.h"
 
@@ -23,15 +24,16 @@ int main(int argc, char* argv[])
     TMessageBox::Install();
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: startup SAVE\n");
+        std::fprintf(stderr, "usage: startup SAVE [--complete]\n");
         return 2;
     }
+    const bool complete = args.size() > 2 && args.at(2) == QLatin1String("--complete");
     if (!Cp949::IsAvailable())
         return 1;
     TForm1 form(args.at(1));
     if (TApplication::Terminated())
         return 1;
-    new FirstPaintQuit(&form);
+    new FirstPaintQuit(&form, complete);
     form.show();
     return app.exec();
 }

@@ -536,6 +536,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     if (!TSaveFixture().WriteTo(Session->Path))
         FuzzFail("the first save could not be written", __FILE__, __LINE__);
     Session->Form = new TForm1(Session->Path);
+    // Never shown, the window builds its later pages now.
+    Session->Form->BuildPages();
     if (!Session->Form->Data().HasImage())
         FuzzFail("the window did not load the first save", __FILE__, __LINE__);
     // A file that is no save yet is read again at once: no sleeping.

@@ -42,7 +42,9 @@ bool TFormRunner::Start(const QString& answer)
         return false;
     FForm->show();
     FForm->activateWindow();
-    return QTest::qWaitForWindowActive(FForm.get());
+    // As for a player: the pages behind the tabs are built after the first
+    // paint.
+    return QTest::qWaitForWindowActive(FForm.get()) && QTest::qWaitFor([this] { return FForm->PagesBuilt(); });
 }
 
 QByteArray TFormRunner::FileBytes() const

@@ -15,6 +15,7 @@
 #include "text/Cp949.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
@@ -772,6 +775,106 @@ private slots:
             TFormRunner::Click(f.PersonsGrid);
         QVERIFY(!TFormRunner::HasFocus(field));
         QVERIFY2(!line->hasSelectedText(), qPrintable(line->selectedText()));
+    }
+
+    // The pages behind the tabs are built right after the window's first
+    // paint and filled then: the save's image, its pending changes and its
+    // history come out exactly as a window built whole before it is shown
+    // leaves them, showing's own writes included (the share of the first
+    // city's empty slot cleared, the first ship's hold fitted).
+    void pagesBehindTheTabsComeAfterTheFirstPaint()
+    {
+        TSaveFixture save = Hero();
+        save.SetCity(0, TSaveFixture::NewCity({{2, 60}, {Layout::NoForce, 30}, {Layout::NoForce, 0}}, 100, 2000));
+        ShipRecord ship = TSaveFixture::NewShip(QStringLiteral("바다"), 6);
+        ship.SetRoom(0, 2);
+        ship.SetRoom(Layout::Hold1Position, Layout::RoomExtra1);
+        ship.SetFittingWord(Layout::Fitting::Hold1);
+        save.SetShip(0, ship);
+        TFormRunner runner(save);
+
+        std::vector<std::uint8_t> image;
+        std::vector<std::uint8_t> saved;
+        bool modified = false;
+        QString status;
+        QString tooltip;
+        QStringList cities;
+        {
+            TForm1 whole(runner.Path());
+            whole.BuildPages();
+            QCoreApplication::processEvents();
+            image = whole.Data().FImage;
+            saved = whole.Data().FSaved;
+            modified = whole.Data().FModified;
+            QCOMPARE(whole.Data().History().Count(), std::size_t(0));
+            status = whole.PendingLabel->text();
+            tooltip = whole.PendingLabel->toolTip();
+            for (int row = 1; row < whole.CityGrid->RowCount(); ++row)
+                cities << whole.CityGrid->Cell(1, row);
+        }
+        QVERIFY(modified);  // the hold fitted as it was shown
+        // The second slot of the first city: empty, its share cleared.
+        QCOMPARE(image[Layout::CityTableOffset + Layout::City::Slots + Layout::City::SlotSize
+                       + Layout::City::SlotShare],
+                 std::uint8_t(0));
+        QCOMPARE(std::uint8_t(save.Bytes()[int(Layout::CityTableOffset + Layout::City::Slots + Layout::City::SlotSize
+                                               + Layout::City::SlotShare)]),
+                 std::uint8_t(30));
+
+        // Built as a player starts it: before the show, the persons page only.
+        TScriptedAnswerer answers;
+        TForm1* later = new TForm1(runner.Path());
+        std::unique_ptr<TForm1> owned(later);
+        QVERIFY(!later->PagesBuilt());
+        QVERIFY(!later->CityGrid && !later->ItemGrid && !later->ShipGrid && !later->Label31);
+        QVERIFY(later->PersonsGrid->RowCount() > 1);
+        QCOMPARE(later->PageControl1->count(), 5);
+        later->show();
+        QVERIFY(QTest::qWaitFor([later] { return later->PagesBuilt(); }));
+        QCoreApplication::processEvents();
+        QVERIFY(later->Data().FImage == image);
+        QVERIFY(later->Data().FSaved == saved);
+        QCOMPARE(later->Data().FModified, modified);
+        QCOMPARE(later->Data().History().Count(), std::size_t(0));
+        QCOMPARE(later->PendingLabel->text(), status);
+        QCOMPARE(later->PendingLabel->toolTip(), tooltip);
+        QStringList listed;
+        for (int row = 1; row < later->CityGrid->RowCount(); ++row)
+            listed << later->CityGrid->Cell(1, row);
+        QCOMPARE(listed, cities);
+        QCOMPARE(later->CityGrid->objectName(), QStringLiteral("CityGrid"));
+        QVERIFY(later->CityGrid->parentWidget() == later->TabSheet2);
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+
+    // An input that reaches the window before its first paint finds every
+    // page there: the pages are built before any handler runs.
+    void anInputBeforeTheFirstPaintFindsThePagesBuilt_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("key") << "key";
+        QTest::newRow("click") << "click";
+        QTest::newRow("close") << "close";
+    }
+
+    void anInputBeforeTheFirstPaintFindsThePagesBuilt()
+    {
+        QFETCH(QString, input);
+        TFormRunner runner(Hero());
+        TScriptedAnswerer answers;
+        TForm1 form(runner.Path());
+        QVERIFY(!form.PagesBuilt());
+        if (input == "key")
+            QTest::keyClick(&form, Qt::Key_Tab, Qt::ControlModifier);
+        else if (input == "click")
+            QTest::mouseClick(form.ShowEnemy, Qt::LeftButton);
+        else
+            form.close();
+        QVERIFY(form.PagesBuilt());
+        QVERIFY(form.CityGrid && form.ShipGrid);
+        QVERIFY(form.CityGrid->RowCount() > 1);
+        QCOMPARE(form.ShipTypeEdit->count(), Layout::ShipTypeCount);
+        QCOMPARE(answers.Texts(), QStringList());
     }
 
     void ListWithoutRecordsNamesNoRecord()
