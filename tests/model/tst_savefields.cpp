@@ -7,6 +7,7 @@
 
 #include "Mv4Edit/TDataCtrl.h"
 #include "save/Bytes.h"
+#include "save/SaveChanges.h"
 #include "save/SaveLayout.h"
 #include "save/SaveMerge.h"
 #include "save/TSaveFields.h"
@@ -278,14 +279,20 @@ private slots:
         Load(data, Save());
         for (int person = 0; person < 40; ++person)
             data.FImage[PersonAt(person, Layout::Person::Hp)] ^= 1;
-        data.FImage.resize(data.FImage.size() + 3, 7);
         const QStringList all = data.PendingChanges();
-        QCOMPARE(all.size(), 41);
+        QCOMPARE(all.size(), 40);
         qsizetype total = -1;
         QCOMPARE(data.PendingChanges(limit, total), all.mid(0, limit));
         QCOMPARE(total, all.size());
         QCOMPARE(TDataCtrl::PendingTooltip(all.mid(0, TDataCtrl::TooltipLines), total),
                  TDataCtrl::PendingTooltip(all));
+        // Images of unequal size: the bytes only the longer has are a line.
+        std::vector<std::uint8_t> longer = data.FImage;
+        longer.resize(longer.size() + 3, 7);
+        const QStringList both = SaveChanges::Between(data.FSaved, longer, data.View());
+        QCOMPARE(both.size(), 41);
+        QCOMPARE(SaveChanges::FirstOf(data.FSaved, longer, data.View(), limit, total), both.mid(0, limit));
+        QCOMPARE(total, both.size());
     }
 
     void theDiscardQuestionCarriesTheList()
