@@ -386,6 +386,14 @@ void CheckCarried(const TDataCtrl& data, const std::vector<std::uint8_t>& input)
 // differs from the file, at every point on the way.
 void CheckHistory(TForm1& f, TDataCtrl& data)
 {
+    // Whatever leaving the containers stores is a step of its own before
+    // the count (an undo commits it first, as the step it is, and takes
+    // that back): storing a ship, for one, clears the bits of byte 25 that
+    // name no fitting.
+    data.StorePlayer();
+    f.GroupBox1Exit();
+    f.Panel1Exit();
+    f.GroupBox5Exit();
     data.CommitStep();
     const std::vector<std::uint8_t> latest = data.FImage;
     const std::size_t position = data.History().Position();
