@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -251,11 +252,8 @@ void TDataCtrl::AbsorbShowing()
 
 QStringList TDataCtrl::StepChanges(const TEditHistory::Step& step) const
 {
-    std::vector<std::uint8_t> after = FImage;
-    TEditHistory::PutAfter(step, after);
-    std::vector<std::uint8_t> before = after;
-    TEditHistory::PutBefore(step, before);
-    return ChangesBetween(before, after);
+    qsizetype total = 0;
+    return StepChanges(step, std::numeric_limits<qsizetype>::max(), total);
 }
 
 QStringList TDataCtrl::StepChanges(const TEditHistory::Step& step, qsizetype limit, qsizetype& total) const

@@ -57,7 +57,7 @@ QStringList TDataCtrl::ChangesBetween(const std::vector<std::uint8_t>& from,
 
 QString TDataCtrl::PendingTooltip(const QStringList& changes)
 {
-    return PendingTooltip(changes.mid(0, TooltipLines), changes.size());
+    return PendingTooltip(changes, changes.size());
 }
 
 // A list this long is enough for a tooltip; the whole list goes into the

@@ -85,6 +85,25 @@ constexpr int ClientWidth = 503;
 constexpr int ClientHeight = 473;
 constexpr int StatusBarHeight = 25;
 
+// A key, a click, a wheel, an input method's text or a close: what reaches
+// the window from the player, before any handler of the window's acts on it.
+bool IsPlayersInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Calls back on every input of the player, anywhere in the program, before
 // the input is handled.
 class TInputWatcher : public QObject
@@ -98,21 +117,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::InputMethod:
-        case QEvent::Wheel:
-        case QEvent::FocusIn:
-        case QEvent::Close:
+        if (IsPlayersInput(event->type()) || event->type() == QEvent::FocusIn)
             FOnInput(watched, event);
-            break;
-        default:
-            break;
-        }
         return QObject::eventFilter(watched, event);
     }
 
@@ -130,25 +136,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!FForm->PagesBuilt()) {
-            switch (event->type()) {
-            case QEvent::MouseButtonPress:
-            case QEvent::MouseButtonRelease:
-            case QEvent::MouseButtonDblClick:
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
-            case QEvent::ShortcutOverride:
-            case QEvent::Shortcut:
-            case QEvent::InputMethod:
-            case QEvent::Wheel:
-            case QEvent::ContextMenu:
-            case QEvent::Close:
-                FForm->BuildPages();
-                break;
-            default:
-                break;
-            }
-        }
+        // A shortcut and a list's menu come from a key or a click too, but
+        // reach their objects as events of their own first.
+        const QEvent::Type type = event->type();
+        if (!FForm->PagesBuilt()
+            && (IsPlayersInput(type) || type == QEvent::ShortcutOverride || type == QEvent::Shortcut
+                || type == QEvent::ContextMenu))
+            FForm->BuildPages();
         return QObject::eventFilter(watched, event);
     }
 

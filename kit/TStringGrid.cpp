@@ -50,6 +50,14 @@ protected:
     }
 };
 
+// Rows of height pixels; the header's own minimum follows the font and
+// would overrule small rows.
+void SetRowHeight(QHeaderView* rows, int height)
+{
+    rows->setMinimumSectionSize(qMin(height, rows->minimumSectionSize()));
+    rows->setDefaultSectionSize(height);
+}
+
 bool ReturnsAfterParking(Qt::FocusReason reason)
 {
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
@@ -119,9 +127,7 @@ void TStringGrid::MakeIndexColumn()
     FIndexColumn->horizontalHeader()->setSectionsClickable(false);
     FIndexColumn->horizontalHeader()->setHighlightSections(false);
     FIndexColumn->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    QHeaderView* rows = FIndexColumn->verticalHeader();
-    rows->setMinimumSectionSize(qMin(FRowHeight, rows->minimumSectionSize()));
-    rows->setDefaultSectionSize(FRowHeight);
+    SetRowHeight(FIndexColumn->verticalHeader(), FRowHeight);
     viewport()->stackUnder(FIndexColumn);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, FIndexColumn->verticalScrollBar(),
             &QScrollBar::setValue);
@@ -281,14 +287,10 @@ void TStringGrid::SetColWidth(int col, int width)
 
 void TStringGrid::SetDefaultRowHeight(int height)
 {
-    // The header's own minimum follows the font and would overrule small rows.
     FRowHeight = height;
-    for (QHeaderView* rows : {verticalHeader(), FIndexColumn ? FIndexColumn->verticalHeader() : nullptr}) {
-        if (!rows)
-            continue;
-        rows->setMinimumSectionSize(qMin(height, rows->minimumSectionSize()));
-        rows->setDefaultSectionSize(height);
-    }
+    SetRowHeight(verticalHeader(), height);
+    if (FIndexColumn)
+        SetRowHeight(FIndexColumn->verticalHeader(), height);
 }
 
 QItemSelectionModel::SelectionFlags TStringGrid::selectionCommand(const QModelIndex& index,
