@@ -41,6 +41,24 @@ inline void SetU32(std::uint8_t* p, std::uint32_t v)
 inline void SetI32(std::uint8_t* p, std::int32_t v) { SetU32(p, static_cast<std::uint32_t>(v)); }
 inline void SetI16(std::uint8_t* p, std::int16_t v) { SetU16(p, static_cast<std::uint16_t>(v)); }
 
+// The first offset from at on where a and b differ, or size when none does.
+// Equal stretches are passed over a block at a time by memcmp: two images of
+// a save mostly agree, and a byte-by-byte walk over them is the slow part of
+// every list of changes.
+inline std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t at, std::size_t size)
+{
+    constexpr std::size_t Block = 64;
+    while (at < size) {
+        const std::size_t length = size - at < Block ? size - at : Block;
+        if (std::memcmp(a + at, b + at, length) != 0)
+            break;
+        at += length;
+    }
+    while (at < size && a[at] == b[at])
+        ++at;
+    return at;
+}
+
 // The text of a fixed-width field: its bytes up to the first NUL, or the whole
 // width when the field holds no NUL. Never reads past the field.
 inline QByteArray FieldText(const std::uint8_t* field, std::size_t width)

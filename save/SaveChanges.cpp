@@ -211,7 +211,7 @@ QStringList Lines(const std::vector<std::uint8_t>& from, const std::vector<std::
     // Equal images (the common case of a list asked for often) cost one compare.
     std::size_t at = size > 0 && std::memcmp(saved, image, size) != 0 ? 0 : size;
     while (true) {
-        at = std::size_t(std::mismatch(saved + at, saved + size, image + at).first - saved);
+        at = Bytes::FirstDifference(saved, image, at, size);
         if (at >= size)
             break;
         const bool written = total++ < limit;

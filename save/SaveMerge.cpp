@@ -1,5 +1,6 @@
 #include "save/SaveMerge.h"
 
+#include "save/Bytes.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveFields.h"
 
@@ -21,14 +22,14 @@ std::size_t RecordStart(std::size_t at, std::size_t table, std::size_t size)
 
 // The unit of a byte inside one of the tables whose rules tie fields
 // together; false for a byte outside those units.
-bool RuleUnit(std::size_t at, std::vector<Span>& spans)
+bool RuleUnit(std::size_t at, Unit& spans)
 {
     using namespace Layout;
     if (Within(at, CityTableOffset, CityCount, CityRecordSize)) {
-        const std::size_t slots = RecordStart(at, CityTableOffset, CityRecordSize) + City::Slots;
-        const std::size_t end = slots + City::SlotCount * City::SlotSize;
-        if (at >= slots && at < end) {
-            spans.push_back({slots, end});
+        const std::size_t slotsAt = RecordStart(at, CityTableOffset, CityRecordSize) + City::Slots;
+        const std::size_t end = slotsAt + City::SlotCount * City::SlotSize;
+        if (at >= slotsAt && at < end) {
+            spans.Add({slotsAt, end});
             return true;
         }
         return false;
@@ -38,7 +39,7 @@ bool RuleUnit(std::size_t at, std::vector<Span>& spans)
         const std::size_t begin = ship + Ship::ForeSail;
         const std::size_t end = ship + Ship::Rooms + RoomPositions;
         if (at >= begin && at < end) {
-            spans.push_back({begin, end});
+            spans.Add({begin, end});
             return true;
         }
         return false;
@@ -48,8 +49,8 @@ bool RuleUnit(std::size_t at, std::vector<Span>& spans)
         const std::size_t items = person + Person::Weapon;
         const std::size_t itemsEnd = person + Person::Belongings + Person::BelongingCount;
         if (at == person + Person::Force || (at >= items && at < itemsEnd)) {
-            spans.push_back({person + Person::Force, person + Person::Force + 1});
-            spans.push_back({items, itemsEnd});
+            spans.Add({person + Person::Force, person + Person::Force + 1});
+            spans.Add({items, itemsEnd});
             return true;
         }
         return false;
@@ -58,7 +59,7 @@ bool RuleUnit(std::size_t at, std::vector<Span>& spans)
 }
 
 // A name part and its copy.
-bool NameUnit(std::size_t at, std::vector<Span>& spans)
+bool NameUnit(std::size_t at, Unit& spans)
 {
     using namespace Layout;
     const TSaveFields& fields = TSaveFields::Instance();
@@ -68,9 +69,9 @@ bool NameUnit(std::size_t at, std::vector<Span>& spans)
         const bool inPart = at >= partAt && at < partAt + NamePartWidth;
         const bool inCopy = copy && at >= copy->Offset && at < copy->End();
         if (inPart || inCopy) {
-            spans.push_back({partAt, partAt + NamePartWidth});
+            spans.Add({partAt, partAt + NamePartWidth});
             if (copy)
-                spans.push_back({copy->Offset, copy->End()});
+                spans.Add({copy->Offset, copy->End()});
             return true;
         }
     }
@@ -79,15 +80,15 @@ bool NameUnit(std::size_t at, std::vector<Span>& spans)
 
 }  // namespace
 
-std::vector<Span> UnitOf(std::size_t offset)
+Unit UnitOf(std::size_t offset)
 {
-    std::vector<Span> spans;
+    Unit spans;
     if (RuleUnit(offset, spans) || NameUnit(offset, spans))
         return spans;
     if (const TSaveFields::Field* field = TSaveFields::Instance().FieldAt(offset))
-        spans.push_back({field->Offset, field->End()});
+        spans.Add({field->Offset, field->End()});
     else
-        spans.push_back({offset, offset + 1});
+        spans.Add({offset, offset + 1});
     return spans;
 }
 
@@ -97,11 +98,10 @@ std::vector<std::uint8_t> CarryOver(const std::vector<std::uint8_t>& base, const
     std::vector<std::uint8_t> merged = theirs;
     const std::size_t common = std::min(base.size(), mine.size());
     std::size_t at = 0;
-    while (at < common) {
-        if (base[at] == mine[at]) {
-            ++at;
-            continue;
-        }
+    while (true) {
+        at = Bytes::FirstDifference(base.data(), mine.data(), at, common);
+        if (at >= common)
+            break;
         std::size_t unitEnd = at + 1;
         for (const Span& span : UnitOf(at)) {
             const std::size_t end = std::min({span.End, mine.size(), merged.size()});
@@ -122,10 +122,9 @@ bool UnitDiffers(std::size_t offset, const std::vector<std::uint8_t>& a, const s
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (const Span& span : UnitOf(offset)) {
-        for (std::size_t at = span.Begin; at < span.End && at < common; ++at) {
-            if (a[at] != b[at])
-                return true;
-        }
+        const std::size_t end = std::min(span.End, common);
+        if (span.Begin < end && Bytes::FirstDifference(a.data(), b.data(), span.Begin, end) < end)
+            return true;
     }
     return false;
 }

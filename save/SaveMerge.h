@@ -11,6 +11,7 @@
 // - a name part and its copy, which are always written together.
 // A byte no field names is its own unit.
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -22,8 +23,26 @@ struct Span {
     std::size_t End = 0;  // one past the last byte
 };
 
-// The spans of bytes that move with the byte at offset.
-std::vector<Span> UnitOf(std::size_t offset);
+// The spans of bytes that move with the byte at offset: one or two (a
+// person's force with the item slots, a name part with its copy), held
+// in place, as every field of a save is asked for its unit in a merge.
+class Unit
+{
+public:
+    void Add(Span span)
+    {
+        assert(FCount < 2);
+        FSpans[FCount++] = span;
+    }
+    const Span* begin() const { return FSpans; }
+    const Span* end() const { return FSpans + FCount; }
+
+private:
+    Span FSpans[2];
+    std::size_t FCount = 0;
+};
+
+Unit UnitOf(std::size_t offset);
 
 // theirs with every unit in which mine differs from base set to mine's
 // bytes. base and mine are images of one size; theirs may be of another

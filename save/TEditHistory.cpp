@@ -1,5 +1,7 @@
 #include "save/TEditHistory.h"
 
+#include "save/Bytes.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,10 +11,7 @@ bool TEditHistory::Record(const std::vector<std::uint8_t>& before, const std::ve
     Step step;
     std::size_t at = 0;
     while (at < size) {
-        at = std::size_t(std::mismatch(before.begin() + std::ptrdiff_t(at), before.begin() + std::ptrdiff_t(size),
-                                       after.begin() + std::ptrdiff_t(at))
-                             .first
-                         - before.begin());
+        at = Bytes::FirstDifference(before.data(), after.data(), at, size);
         if (at >= size)
             break;
         // Only changed bytes: an unchanged byte between two runs may yet be

@@ -2,6 +2,8 @@
 
 #include "text/Cp949.h"
 
+#include <QHash>
+
 namespace {
 
 // U+F700 + byte: a private-use block that code page 949 neither decodes into
@@ -17,6 +19,39 @@ QString OneCharacter(const QByteArray& bytes)
         return QString();
     bool ok = false;
     return Cp949::Encode(text, &ok) == bytes && ok ? text : QString();
+}
+
+QString DecodeAnew(const QByteArray& bytes)
+{
+    // Clean text, the usual case, converts as a whole.
+    const QString whole = Cp949::Decode(bytes);
+    bool ok = false;
+    if (!StoredText::HasStandIn(whole) && Cp949::Encode(whole, &ok) == bytes && ok)
+        return whole;
+
+    // Otherwise one character at a time, so a bad byte takes no good
+    // neighbour with it: the codec would read a lead byte and the ASCII
+    // letter after it as one broken character.
+    QString text;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (byte < 0x80) {
+            text.append(QLatin1Char(static_cast<char>(byte)));
+            ++i;
+            continue;
+        }
+        QString c = i + 1 < bytes.size() ? OneCharacter(bytes.mid(i, 2)) : QString();
+        if (!c.isEmpty()) {
+            text.append(c);
+            i += 2;
+            continue;
+        }
+        c = OneCharacter(bytes.mid(i, 1));
+        text.append(c.isEmpty() ? StoredText::StandInFor(byte) : c.front());
+        ++i;
+    }
+    return text;
 }
 
 }  // namespace
@@ -40,34 +75,17 @@ bool HasStandIn(const QString& text)
 
 QString Decode(const QByteArray& bytes)
 {
-    // Clean text, the usual case, converts as a whole.
-    const QString whole = Cp949::Decode(bytes);
-    bool ok = false;
-    if (!HasStandIn(whole) && Cp949::Encode(whole, &ok) == bytes && ok)
-        return whole;
-
-    // Otherwise one character at a time, so a bad byte takes no good
-    // neighbour with it: the codec would read a lead byte and the ASCII
-    // letter after it as one broken character.
-    QString text;
-    qsizetype i = 0;
-    while (i < bytes.size()) {
-        const auto byte = static_cast<std::uint8_t>(bytes[i]);
-        if (byte < 0x80) {
-            text.append(QLatin1Char(static_cast<char>(byte)));
-            ++i;
-            continue;
-        }
-        QString c = i + 1 < bytes.size() ? OneCharacter(bytes.mid(i, 2)) : QString();
-        if (!c.isEmpty()) {
-            text.append(c);
-            i += 2;
-            continue;
-        }
-        c = OneCharacter(bytes.mid(i, 1));
-        text.append(c.isEmpty() ? StandInFor(byte) : c.front());
-        ++i;
-    }
+    // The same fields are listed again on every filter, undo and reload: a
+    // text once read is kept and shared, while the texts kept stay few.
+    constexpr qsizetype MaxKept = 4096;
+    thread_local QHash<QByteArray, QString> kept;
+    const auto found = kept.constFind(bytes);
+    if (found != kept.cend())
+        return *found;
+    if (kept.size() >= MaxKept)
+        kept.clear();
+    QString text = DecodeAnew(bytes);
+    kept.insert(bytes, text);
     return text;
 }
 
