@@ -40,6 +40,11 @@ private slots:
         QTest::newRow("one byte at the start") << std::size_t(0) << std::size_t(1);
         QTest::newRow("a record in the middle") << std::size_t(Layout::PersonTableOffset + 25) << std::size_t(25);
         QTest::newRow("the last byte") << std::size_t(Layout::MinFileSize - 1) << std::size_t(1);
+        // Equal stretches are passed over 64 bytes at a time: a change at
+        // either edge of such a block, and one across it, are found whole.
+        QTest::newRow("the last byte of a block") << std::size_t(63) << std::size_t(1);
+        QTest::newRow("the first byte of a block") << std::size_t(128) << std::size_t(1);
+        QTest::newRow("across a block's edge") << std::size_t(190) << std::size_t(5);
     }
 
     void aStepKeepsOnlyTheBytesChanged()
@@ -58,7 +63,7 @@ private slots:
             for (std::size_t i = 0; i < run.After.size(); ++i)
                 QVERIFY(before[run.Offset + i] != after[run.Offset + i]);
         }
-        QVERIFY(kept <= width);
+        QCOMPARE(kept, width);
         Image image = after;
         QVERIFY(history.Undo(image));
         QVERIFY(image == before);
