@@ -70,6 +70,10 @@ struct TSession {
     int DiskAnswer = 0;
     // Each write of the game's is given a later time than the last.
     int GameWrites = 0;
+    // With FUZZ_SAVE_LOAD_ONLY set, each input is only loaded into the
+    // window: what that alone costs is the ceiling of the target's rate
+    // (fuzz/speed.sh measures both).
+    bool LoadOnly = false;
 };
 
 TSession* Session = nullptr;
@@ -530,6 +534,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 
     Session = new TSession;
     Session->Path = Session->Dir.filePath(QStringLiteral("Savedat1.KRV"));
+    Session->LoadOnly = qEnvironmentVariableIsSet("FUZZ_SAVE_LOAD_ONLY");
     TMessageService::SetHandler([](const QString&, TMessageService::Type, TMessageService::Buttons buttons) {
         if (Session->DiskAnswer != 0 && (buttons & TMessageService::Cancel))
             return TMessageService::Button(Session->DiskAnswer);
@@ -591,7 +596,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool loaded = model.LoadFile(Session->Path);
     if ((data[0] & 1) == 0)
         FUZZ_CHECK(loaded);
-    if (loaded)
+    if (loaded && !Session->LoadOnly)
         Exercise(f, model, choices, script, bytes);
     // What the handlers left for the event loop (the focus coming back to a
     // city's shares) runs now, within this input.
