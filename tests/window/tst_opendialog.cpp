@@ -106,7 +106,9 @@ private slots:
         QVERIFY(files);
         const QModelIndex root = columns->mapFromSource(files->index(folder));
         // The filter's rejects are left out or shown disabled, as the platform does.
-        QTRY_VERIFY(columns->rowCount(root) >= 4);
+        // The folder is read by the file system model's own thread, which a busy
+        // machine can hold up beyond QTRY's five seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(columns->rowCount(root) >= 4, 30000);
         QCOMPARE(columns->columnCount(root), 9);
         QStringList headings;
         for (int column = 0; column < columns->columnCount(root); ++column)
@@ -157,7 +159,7 @@ private slots:
                         + columns->index(row, 8, root).data().toString();
             return QString();
         };
-        QTRY_COMPARE(goldOfTheFourth(), QStringLiteral("22|"));
+        QTRY_COMPARE_WITH_TIMEOUT(goldOfTheFourth(), QStringLiteral("22|"), 30000);
     }
 };
 
