@@ -65,8 +65,8 @@ for mode in whole load; do
     # shellcheck disable=SC2086
     once=$(seconds $inputs)
     # shellcheck disable=SC2086
-    thrice=$(seconds $inputs $inputs $inputs $inputs $inputs)
-    awk -v label="$label" -v a="$once" -v b="$thrice" -v n="$count" 'BEGIN {
+    fivefold=$(seconds $inputs $inputs $inputs $inputs $inputs)
+    awk -v label="$label" -v a="$once" -v b="$fivefold" -v n="$count" 'BEGIN {
         each = (b - a) / (4 * n)
         printf "%s: %.1f ms an input, %.0f inputs per processor second (once %.2f s, five times %.2f s)\n",
                label, each * 1000, (each > 0 ? 1 / each : 0), a, b
