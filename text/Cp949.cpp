@@ -1,6 +1,6 @@
 #include "text/Cp949.h"
+#include "text/TKeptTexts.h"
 
-#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -94,18 +94,8 @@ bool IsAvailable()
 
 QString Decode(const QByteArray& bytes)
 {
-    // The same names come back in every listing: a text once decoded is
-    // kept and shared, while the texts kept stay few.
-    constexpr qsizetype MaxKept = 4096;
-    thread_local QHash<QByteArray, QString> kept;
-    const auto found = kept.constFind(bytes);
-    if (found != kept.cend())
-        return *found;
-    if (kept.size() >= MaxKept)
-        kept.clear();
-    QString text = DecodeAnew(bytes);
-    kept.insert(bytes, text);
-    return text;
+    thread_local TKeptTexts kept;
+    return kept.Find(bytes, DecodeAnew);
 }
 
 QByteArray Encode(const QString& text, bool* ok)

@@ -1,8 +1,7 @@
 #include "text/StoredText.h"
 
 #include "text/Cp949.h"
-
-#include <QHash>
+#include "text/TKeptTexts.h"
 
 namespace {
 
@@ -75,18 +74,8 @@ bool HasStandIn(const QString& text)
 
 QString Decode(const QByteArray& bytes)
 {
-    // The same fields are listed again on every filter, undo and reload: a
-    // text once read is kept and shared, while the texts kept stay few.
-    constexpr qsizetype MaxKept = 4096;
-    thread_local QHash<QByteArray, QString> kept;
-    const auto found = kept.constFind(bytes);
-    if (found != kept.cend())
-        return *found;
-    if (kept.size() >= MaxKept)
-        kept.clear();
-    QString text = DecodeAnew(bytes);
-    kept.insert(bytes, text);
-    return text;
+    thread_local TKeptTexts kept;
+    return kept.Find(bytes, DecodeAnew);
 }
 
 QByteArray Encode(const QString& text, bool* ok)
