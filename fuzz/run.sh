@@ -44,20 +44,7 @@ TMPDIR=$(mktemp -d "$scratch_parent/mv4fuzz.XXXXXX") || exit 2
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 
-# The processor seconds the children have used so far, from the shell's
-# own `times` (its second line: children's user and system time). `times`
-# runs in this shell, not in a command substitution, whose children are
-# none.
-cpu_seconds() {
-    times >"$build/times"
-    awk 'NR == 2 {
-        total = 0
-        for (i = 1; i <= 2; i++) {
-            split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2]
-        }
-        printf "%.2f", total
-    }' "$build/times"
-}
+. "$root/fuzz/processor-seconds.sh"
 
 failed=""
 total=0
@@ -83,11 +70,11 @@ for target in $targets; do
     fi
     log="$build/fuzz-$target.log"
     echo "fuzz_$target: $seconds s on $corpus (log: $log)"
-    cpu_seconds >"$build/cpu-before"
+    processor_seconds "$build/times" >"$build/cpu-before"
     "$program" -max_total_time="$seconds" -max_len="$maxlen" -timeout=30 -rss_limit_mb="$rss_limit" -detect_leaks="$leaks" \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "$corpus" >"$log" 2>&1
     status=$?
-    cpu_seconds >"$build/cpu-after"
+    processor_seconds "$build/times" >"$build/cpu-after"
     cpu=$(awk -v a="$(cat "$build/cpu-before")" -v b="$(cat "$build/cpu-after")" 'BEGIN { printf "%.2f", b - a }')
     # The last status line of the run, and its totals.
     grep -E '^#[0-9]+' "$log" | tail -n 1

@@ -32,24 +32,13 @@ trap 'rm -rf "$TMPDIR"' EXIT
 inputs=$(find "$folder" -maxdepth 1 -type f | sort)
 count=$(echo "$inputs" | wc -l)
 
-# The processor seconds the children have used so far, from the shell's
-# own `times` (its second line), as fuzz/run.sh counts them.
-children_seconds() {
-    times >"$TMPDIR/times"
-    awk 'NR == 2 {
-        total = 0
-        for (i = 1; i <= 2; i++) {
-            split($i, part, "m"); sub("s", "", part[2]); total += part[1] * 60 + part[2]
-        }
-        printf "%.2f", total
-    }' "$TMPDIR/times"
-}
+. "$root/fuzz/processor-seconds.sh"
 
 # Processor seconds of one run of the program over the given files.
 seconds() {
-    children_seconds >"$TMPDIR/before"
+    processor_seconds "$TMPDIR/times" >"$TMPDIR/before"
     "$program" -detect_leaks=0 "$@" >/dev/null 2>&1 || { echo "fuzz_save failed on $folder" >&2; exit 1; }
-    children_seconds >"$TMPDIR/after"
+    processor_seconds "$TMPDIR/times" >"$TMPDIR/after"
     awk -v a="$(cat "$TMPDIR/before")" -v b="$(cat "$TMPDIR/after")" 'BEGIN { printf "%.2f", b - a }'
 }
 
