@@ -27,6 +27,13 @@ const QString VirtualStoreQuestion = QStringLiteral(
     "프로그램 폴더 안에 있는 이 화일에는 쓸 수 없습니다.\n"
     "게임은 Windows가 대신 마련한 다음 자리(VirtualStore)의 화일을 읽고 씁니다:\n%1\n"
     "그 자리에 저장할까요? 원래 화일은 그대로 둡니다.");
+const QString LinkQuestion = QStringLiteral(
+    "이 화일 자리에 다른 곳을 가리키는 링크가 생겼습니다:\n%1 → %2\n"
+    "링크가 가리키는 화일에는 쓰지 않습니다. 링크는 백업으로 보관하고, 그 자리에 지금 내용을 저장할까요?");
+const QString KeptChanging = QStringLiteral(
+    "원인: 저장하는 동안 다른 프로그램(게임)이 이 화일을 계속 바꾸었습니다. 아무것도 쓰지 않았습니다. 잠시 뒤에 다시 "
+    "저장해 주세요.");
+constexpr int SaveRounds = 6;
 
 }  // namespace
 
@@ -53,6 +60,8 @@ bool TDataCtrl::LoadFile(const QString& path)
     }
     Adopt(std::move(candidate), inUse);
     FFromVirtualStore = inUse != path;
+    const QFileInfo name(inUse);
+    FLinkTarget = name.isSymLink() ? name.canonicalFilePath() : QString();
     FOnDisk.Remember(inUse, FImage);
     FAskedAbout.clear();
     FLookedAt = TSaveOnDisk::Stamp();
@@ -92,20 +101,45 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 
 bool TDataCtrl::SaveFile()
 {
-    // The game may have saved since the editor last read or wrote the file.
-    switch (CheckDisk(DiskMoment::Save)) {
-    case DiskOutcome::Declined:
-        return false;
-    case DiskOutcome::Reloaded:
-        // The file holds the newer save the window now shows: nothing of the
-        // player's is left to write.
-        return true;
-    default:
-        break;
+    // Each question the save asks lets time pass in which the game may save:
+    // the disk is looked at again after every answer. A game that keeps
+    // saving through every round leaves the save undone, with nothing lost.
+    SaveRound result = SaveRound::Again;
+    for (int round = 0; round < SaveRounds && result == SaveRound::Again; ++round)
+        result = SaveOnce();
+    FOverwriteAgreed = false;
+    FLinkAgreed = false;
+    FKeepReplaced = false;
+    if (result == SaveRound::Again)
+        TMessageService::Error(TSaveError(TSaveError::Kind::SaveOpenFailed, KeptChanging).Message());
+    return result == SaveRound::Saved;
+}
+
+TDataCtrl::SaveRound TDataCtrl::SaveOnce()
+{
+    QString target;
+    if (const SaveRound round = SaveTarget(target); round != SaveRound::Saved)
+        return round;
+    // The game may have saved since the editor last read or wrote the file;
+    // a name the player let the save take from a link is not read through.
+    if (!FLinkAgreed) {
+        switch (CheckDisk(DiskMoment::Save)) {
+        case DiskOutcome::Declined:
+            return SaveRound::Failed;
+        case DiskOutcome::Reloaded:
+            // The file holds the newer save the window now shows: nothing of
+            // the player's is left to write.
+            if (!FModified)
+                return SaveRound::Saved;
+            return SaveRound::Again;
+        default:
+            break;
+        }
+        if (FDiskAsked)
+            return SaveRound::Again;
     }
     // Under a program folder the game (a 32-bit program Windows virtualizes)
     // writes the virtual store's copy; the editor may not write the file there.
-    QString target = FFileName;
     bool toVirtualStore = false;
     if (!FFromVirtualStore) {
         const QString store =
@@ -114,49 +148,105 @@ bool TDataCtrl::SaveFile()
             if (TMessageService::Show(VirtualStoreQuestion.arg(QDir::toNativeSeparators(store)),
                                       TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
                 != TMessageService::Yes)
-                return false;
+                return SaveRound::Failed;
+            if (!DiskStillAsKnown())
+                return SaveRound::Again;
             QDir().mkpath(QFileInfo(store).path());
             target = store;
             toVirtualStore = true;
         }
     }
     // The image replaces the file only as a whole: a failure at any step
-    // leaves the old file. A copy owed that could not be written is the
+    // leaves the old file. A copy owed that could not be made is the
     // player's question.
-    const auto saveWithoutBackup = [](const TSaveError& backup) {
+    ::SaveFile::SaveOptions options;
+    options.Known = FOverwriteAgreed || toVirtualStore ? nullptr : &FOnDisk.Bytes();
+    options.BackupBeside = toVirtualStore ? target : FFileName;
+    options.KeepReplaced = FKeepReplaced || FLinkAgreed;
+    options.SaveWithoutBackupAsked = [](const TSaveError& backup) {
         return TMessageService::Show(backup.Message() + QLatin1Char('\n') + SaveAnyway,
                                      TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
             == TMessageService::Yes;
     };
     // A folder that takes no new file (a game under a system folder) leaves
     // only a write over the file itself, which the player must allow.
-    const auto writeInPlace = [] {
+    options.WriteInPlaceAsked = [] {
         return TMessageService::Show(InPlaceQuestion, TMessageService::Type::Information,
                                      TMessageService::Yes | TMessageService::No)
             == TMessageService::Yes;
     };
+    options.LookAgainAfterQuestion = [this] { return DiskStillAsKnown(); };
     // A new file in the virtual store has nothing to copy first; the file
-    // under the program folder stays as it was.
-    bool backupDue = toVirtualStore ? false : FBackupDue;
-    const TSaveError error = SaveFile::Save(target, FImage, backupDue, saveWithoutBackup, writeInPlace);
-    if (!toVirtualStore)
-        FBackupDue = backupDue;
+    // under the program folder stays as it was. A file that is gone or no
+    // save, which the player agreed to save over, is kept all the same.
+    bool backupDue = toVirtualStore ? false : (FBackupDue || FOverwriteAgreed);
+    ::SaveFile::Replaced replaced;
+    const TSaveError error = ::SaveFile::Save(target, FImage, backupDue, options, replaced);
+    if (error.GetKind() == TSaveError::Kind::DiskChanged)
+        return SaveRound::Again;
     if (error) {
         // The player who declined to save without a backup has had the word.
         if (error.GetKind() != TSaveError::Kind::BackupDeclined)
             TMessageService::Error(error.Message());
-        return false;
+        return SaveRound::Failed;
     }
+    if (!toVirtualStore)
+        FBackupDue = backupDue;
     if (toVirtualStore) {
         FFileName = target;
         FFromVirtualStore = true;
         FBackupDue = false;
+        FLinkTarget.clear();
     }
+    const std::vector<std::uint8_t> base = FSaved;
+    const std::vector<std::uint8_t> player = FImage;
     FSaved = FImage;
     FModified = false;
     FOnDisk.Remember(FFileName, FImage);
     FAskedAbout.clear();
-    return true;
+    if (FLinkAgreed)
+        FLinkTarget.clear();
+    if (replaced.Other)
+        return AfterReplacingOther(replaced, base, player);
+    if (!replaced.KeepError.isEmpty())
+        TMessageService::Error(replaced.KeepError);
+    return SaveRound::Saved;
+}
+
+TDataCtrl::SaveRound TDataCtrl::SaveTarget(QString& target)
+{
+    target = FFileName;
+    const QFileInfo name(FFileName);
+    if (!name.isSymLink() || FFromVirtualStore)
+        return SaveRound::Saved;
+    // The name was a link at the load and still leads to the same file: that
+    // file is the save, as the player chose it.
+    if (!FLinkTarget.isEmpty() && name.canonicalFilePath() == FLinkTarget) {
+        target = FLinkTarget;
+        return SaveRound::Saved;
+    }
+    if (FLinkAgreed)
+        return SaveRound::Saved;
+    // A link has taken the save's name since: whatever it leads to is not the
+    // save the player edited, and is never written through.
+    if (TMessageService::Show(LinkQuestion.arg(QDir::toNativeSeparators(FFileName),
+                                               QDir::toNativeSeparators(name.symLinkTarget())),
+                              TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
+        != TMessageService::Yes)
+        return SaveRound::Failed;
+    FLinkAgreed = true;
+    return SaveRound::Again;
+}
+
+bool TDataCtrl::DiskStillAsKnown()
+{
+    if (!FOnDisk.Known() || FLinkAgreed)
+        return true;
+    const TSaveOnDisk::Look look = FOnDisk.Reread(FFileName, FDiskWait);
+    // A file gone or no save that the player agreed to save over may stay so.
+    if (FOverwriteAgreed)
+        return look.What != TSaveOnDisk::State::Changed && look.What != TSaveOnDisk::State::Same;
+    return look.What == TSaveOnDisk::State::Same;
 }
 
 // ---- Records and header fields -----------------------------------------------

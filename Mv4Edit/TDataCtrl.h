@@ -8,6 +8,7 @@
 
 #include "save/Records.h"
 #include "save/TEditHistory.h"
+#include "save/SaveFile.h"
 #include "save/TSaveOnDisk.h"
 #include "save/TSaveView.h"
 
@@ -58,6 +59,8 @@ public:
     // newer, in the words of the pending list; the fields the player changed
     // too are marked.
     QStringList OutsideChanges(const std::vector<std::uint8_t>& newer) const;
+    // The same from base, the file as the pages showed it.
+    QStringList OutsideChanges(const std::vector<std::uint8_t>& base, const std::vector<std::uint8_t>& newer) const;
 
     // ---- Window operations (they act on Form1's controls; without a window
     // they do nothing) --------------------------------------------------------
@@ -264,8 +267,19 @@ public:
     // Called between reads of a file that is still being written (tests
     // finish the file here); empty: a short sleep.
     TSaveOnDisk::Wait FDiskWait;
-    // What the last look at the disk found.
+    // What the last look at the disk found, and whether it asked the player.
     DiskOutcome FDiskOutcome = DiskOutcome::Unchanged;
+    bool FDiskAsked = false;
+    // When the name loaded was a symbolic link: the file it led to then. A
+    // save writes that file; a link made or moved since is asked about.
+    QString FLinkTarget;
+    // Answers that hold until the next save is done: the player agreed to save
+    // over a file that is gone or no save; to replace a link that took the
+    // save's name (the link kept as a backup); to write over the game's newer
+    // file (kept as a backup).
+    bool FOverwriteAgreed = false;
+    bool FLinkAgreed = false;
+    bool FKeepReplaced = false;
     // The image as the last step (or the load) left it.
     std::vector<std::uint8_t> FStepBase;
     // The image the history starts from: as the load and its showing left
@@ -294,6 +308,32 @@ private:
     // the same pages and rows, with an empty history; with carried, the
     // player's changes are put onto it as the history's first step.
     void TakeNewer(const TSaveOnDisk::Look& look, bool carry);
+    // The newer save becomes the image and the file's bytes as the pages
+    // show them (the file on disk is the caller's to account for). Carried:
+    // the player's changes are put onto it as the history's first step.
+    // Otherwise changes the player had are dropped as one step that undo
+    // takes back.
+    void AdoptNewer(const std::vector<std::uint8_t>& newer, bool carry);
+    // The newer file cannot take the player's changes field by field (why
+    // says what differs): the player chooses the whole of one side, and the
+    // other is kept.
+    DiskOutcome ChooseWhole(const TSaveOnDisk::Look& look, const QString& why);
+    enum class SaveRound { Saved, Failed, Again };
+    // One attempt at a save: Again when a question was answered or the file
+    // changed meanwhile, so that the disk is looked at anew before a write.
+    SaveRound SaveOnce();
+    // The name the save writes: the file a link led to at the load, or the
+    // name itself. Asks when the name has become a link since.
+    SaveRound SaveTarget(QString& target);
+    // After a question: the file still holds what the editor knows.
+    bool DiskStillAsKnown();
+    // The save replaced a file that the editor had not loaded or written:
+    // it is kept, and the player is told and chooses.
+    SaveRound AfterReplacingOther(const ::SaveFile::Replaced& replaced, const std::vector<std::uint8_t>& base,
+                                  const std::vector<std::uint8_t>& player);
+    // Writes the player's image beside the save under a name of its own;
+    // that name, or empty when it could not be written.
+    QString KeepPlayersImage(const std::vector<std::uint8_t>& image) const;
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;
     template <class R>
     R ReadRecord(std::uint8_t* table, int index, int count) const;

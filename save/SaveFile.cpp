@@ -77,29 +77,68 @@ TSaveError Load(const QString& path, std::vector<std::uint8_t>& image)
     return TSaveError();
 }
 
-TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
-                const SaveWithoutBackup& saveWithoutBackup, const WriteInPlace& writeInPlace)
+namespace {
+
+// What lay at the file's name, now at aside, against what the editor knew.
+void Classify(const QString& aside, const std::vector<std::uint8_t>* known, Replaced& replaced)
 {
+    // A link swapped in is no save of anyone's, and is never read through.
+    std::vector<std::uint8_t> bytes;
+    const bool isSave = !QFileInfo(aside).isSymLink() && !Load(aside, bytes);
+    replaced.Other = known ? !(isSave && bytes == *known) : isSave;
+    if (replaced.Other && isSave) {
+        replaced.IsSave = true;
+        replaced.Bytes = std::move(bytes);
+    }
+}
+
+}  // namespace
+
+TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
+                const SaveOptions& options, Replaced& replaced)
+{
+    replaced = Replaced();
     if (image.empty())
         return TSaveError(Kind::SaveOpenFailed);
-    // The backup lives until the file is replaced: a save that fails after
-    // it was written takes it back.
-    TSaveBackup backup(path, backupDue);
-    if (const TSaveError error = backup.Write()) {
-        if (!saveWithoutBackup || !saveWithoutBackup(error))
-            return TSaveError(Kind::BackupDeclined, error.Message().section(QLatin1Char('\n'), 1));
+    const QString beside = options.BackupBeside.isEmpty() ? path : options.BackupBeside;
+    const auto lookAgain = [&options] {
+        return !options.LookAgainAfterQuestion || options.LookAgainAfterQuestion();
+    };
+    // The player who agreed to save without the copies is not told again
+    // that they could not be made.
+    bool withoutCopies = false;
+    if (backupDue) {
+        if (const TSaveError error = TSaveBackup::Check(beside)) {
+            if (!options.SaveWithoutBackupAsked || !options.SaveWithoutBackupAsked(error))
+                return TSaveError(Kind::BackupDeclined, error.Message().section(QLatin1Char('\n'), 1));
+            if (!lookAgain())
+                return TSaveError(Kind::DiskChanged);
+            withoutCopies = true;
+        }
     }
-    QString cause;
     const char* const data = reinterpret_cast<const char*>(image.data());
-    WholeFile::Result result = WholeFile::Write(path, data, image.size(), cause);
+    const WholeFile::Replacement replacement = WholeFile::Replace(path, data, image.size());
+    QString cause = replacement.Error;
     // Nothing new can be made in the save's folder, but the save itself can
-    // be written: over the file in place, if the player agrees.
-    if (result == WholeFile::Result::OpenFailed && WholeFile::OnlyInPlace(path) && writeInPlace) {
-        if (!writeInPlace())
+    // be written: over the file in place, if the player agrees. No copy can
+    // be made there either.
+    if (replacement.Outcome == WholeFile::Result::OpenFailed && WholeFile::OnlyInPlace(path)
+        && options.WriteInPlaceAsked) {
+        if (!options.WriteInPlaceAsked())
             return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
-        result = WholeFile::WriteInPlace(path, data, image.size(), cause);
+        if (!lookAgain())
+            return TSaveError(Kind::DiskChanged);
+        switch (WholeFile::WriteInPlace(path, data, image.size(), cause)) {
+        case WholeFile::Result::OpenFailed:
+            return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
+        case WholeFile::Result::WriteFailed:
+            return TSaveError(Kind::SaveFailed, CauseLine(path, cause));
+        case WholeFile::Result::Written:
+            backupDue = false;
+            return TSaveError();
+        }
     }
-    switch (result) {
+    switch (replacement.Outcome) {
     case WholeFile::Result::OpenFailed:
         return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
     case WholeFile::Result::WriteFailed:
@@ -107,7 +146,21 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
     case WholeFile::Result::Written:
         break;
     }
-    backup.Keep();
+    if (!replacement.Aside.isEmpty()) {
+        Classify(replacement.Aside, options.Known, replaced);
+        if (replaced.Other || backupDue || options.KeepReplaced) {
+            const TSaveError kept = TSaveBackup::Keep(beside, replacement.Aside, backupDue,
+                                                      replaced.Other || options.KeepReplaced, replaced.KeptAt);
+            const bool told = withoutCopies && !replaced.Other && !options.KeepReplaced;
+            if (kept && !told)
+                replaced.KeepError = kept.Message();
+            if (kept && told && replaced.KeptAt == replacement.Aside)
+                QFile::remove(replacement.Aside);
+        } else {
+            QFile::remove(replacement.Aside);
+        }
+    }
+    backupDue = false;
     return TSaveError();
 }
 

@@ -24,7 +24,7 @@ qint64 SizeOf(const QString& path);
 // OutOfMemory or NotASave.
 TSaveError Load(const QString& path, std::vector<std::uint8_t>& image);
 
-// Asked when a copy owed before the first save could not be written, with
+// Asked when a copy owed before the first save could not be made, with
 // the BackupFailed error that tells why: true saves without the copy.
 using SaveWithoutBackup = std::function<bool(const TSaveError& backup)>;
 
@@ -33,13 +33,47 @@ using SaveWithoutBackup = std::function<bool(const TSaveError& backup)>;
 // damage it).
 using WriteInPlace = std::function<bool()>;
 
-// Writes image over the file at path, first making the copies owed when
-// backupDue is set (cleared once they stay). No error when the file now
-// holds image; BackupDeclined when a copy failed and saveWithoutBackup
-// declined (nothing was saved); SaveOpenFailed or SaveFailed, with the
-// cause, when the file kept its bytes (an empty image is never written), or
-// when writeInPlace declined or a write in place failed.
+// Asked after the player answered a question of the save, before anything is
+// written: true when the file is still as the editor knew it.
+using LookAgain = std::function<bool()>;
+
+struct SaveOptions {
+    // The bytes the editor knows are at the file's name (it loaded or wrote
+    // them); null when the player agreed to save over whatever is there (a
+    // file that is gone or no save).
+    const std::vector<std::uint8_t>* Known = nullptr;
+    // The name the backups go beside: the name the player picked, which may be
+    // a link to the file written. The file's own name when empty.
+    QString BackupBeside;
+    // The file replaced is another program's (the player chose to save over
+    // the game's newer file): it is kept as ".bak" even when a backup is not
+    // due, and the backup there before is kept too.
+    bool KeepReplaced = false;
+    SaveWithoutBackup SaveWithoutBackupAsked;
+    WriteInPlace WriteInPlaceAsked;
+    LookAgain LookAgainAfterQuestion;
+};
+
+// What the save found at the file's name at the moment it replaced it, when
+// that was not what the editor knew was there.
+struct Replaced {
+    bool Other = false;                // another program's file, or something else, was replaced
+    bool IsSave = false;               // ... and it is a whole save
+    std::vector<std::uint8_t> Bytes;   // its bytes, when it is a save
+    QString KeptAt;                    // where it is kept now
+    QString KeepError;                 // why it could not be kept as a backup, when it could not
+};
+
+// Writes image over the file at path (never through a link at that name),
+// keeping what it replaced as the backups owed when backupDue is set (cleared
+// once the file is replaced) and whenever it was not the bytes known. No
+// error when the file now holds image; replaced then tells what was found
+// there. BackupDeclined when a copy cannot be made and the player declined to
+// save without it; DiskChanged when the file changed while the player was
+// asked (nothing was written); SaveOpenFailed or SaveFailed, with the cause,
+// when the file kept its bytes (an empty image is never written), or when
+// the write in place was declined or failed.
 TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
-                const SaveWithoutBackup& saveWithoutBackup, const WriteInPlace& writeInPlace = WriteInPlace());
+                const SaveOptions& options, Replaced& replaced);
 
 }  // namespace SaveFile

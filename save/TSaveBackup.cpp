@@ -3,38 +3,17 @@
 #include "save/FileError.h"
 #include "save/WholeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 
 namespace {
 
 const QString CauseLine = QStringLiteral("원인: %1 (%2)");
-
-bool ReadWhole(const QString& path, QByteArray& bytes, QString& error)
-{
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = FileError::Cause(path, errno, file.errorString());
-        return false;
-    }
-    errno = 0;
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError || bytes.size() != file.size()) {
-        error = FileError::Cause(path, errno, file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool WriteWhole(const QString& path, const QByteArray& bytes, QString& error)
-{
-    return WholeFile::Write(path, bytes.constData(), static_cast<std::size_t>(bytes.size()), error)
-        == WholeFile::Result::Written;
-}
 
 // Anything at all under that name, a link to nothing included.
 bool Taken(const QString& path)
@@ -43,12 +22,17 @@ bool Taken(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+bool DanglingLink(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isSymLink() && !info.exists();
+}
+
 // Why no copy can be made under a name that something other than a file
 // holds: a folder, or a link to nothing.
 QString BlockedCause(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() && !info.exists())
+    if (DanglingLink(path))
         return QStringLiteral("그 이름으로 가리키는 곳이 없는 링크가 있습니다.");
     return FileError::Cause(path, EISDIR);
 }
@@ -58,26 +42,13 @@ QString CauseOf(const QString& path, const QString& error)
     return CauseLine.arg(error, QDir::toNativeSeparators(path));
 }
 
+bool IsFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 }  // namespace
-
-TSaveBackup::TSaveBackup(const QString& savePath, bool& due)
-    : FSavePath(savePath), FBackupPath(PathFor(savePath)), FDue(due)
-{
-}
-
-TSaveBackup::~TSaveBackup()
-{
-    if (!FWritten || FKept)
-        return;
-    // The save went wrong. Only while the file still holds what was backed up
-    // did it stay as it was; otherwise the backup is all that is left of it.
-    QByteArray now;
-    QString error;
-    if (ReadWhole(FSavePath, now, error) && now == FOriginal)
-        TakeBack();
-    else
-        FDue = false;
-}
 
 QString TSaveBackup::PathFor(const QString& savePath)
 {
@@ -87,73 +58,83 @@ QString TSaveBackup::PathFor(const QString& savePath)
 
 QString TSaveBackup::OriginalPathFor(const QString& savePath) { return savePath + QStringLiteral(".orig"); }
 
-TSaveError TSaveBackup::Write()
+QString TSaveBackup::EarlierPathFor(const QString& backupPath)
 {
-    // Later saves of a load replace what the program wrote itself: only the
-    // first save of a load copies the file, to ".orig" when no copy of that
-    // name is there yet, and to ".bak".
-    if (!FDue)
-        return TSaveError();
-    const QString originalPath = OriginalPathFor(FSavePath);
-    const bool originalDue = !Taken(originalPath);
+    const QFileInfo info(backupPath);
+    QDateTime time = info.isSymLink() ? QDateTime::currentDateTime() : info.lastModified();
+    if (!time.isValid())
+        time = QDateTime::currentDateTime();
+    const QString base = backupPath + QLatin1Char('-') + time.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString name = base;
+    for (int n = 2; Taken(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+TSaveError TSaveBackup::Check(const QString& savePath)
+{
+    const QFileInfo save(savePath);
     // A file that is gone has nothing to keep, and the save makes it anew;
     // what is no file (a folder in its place) is left for the save to report.
-    if (!QFileInfo(FSavePath).isFile())
+    if (!save.isFile())
         return TSaveError();
-
     QStringList causes;
-    QString error;
-    if (!ReadWhole(FSavePath, FOriginal, error)) {
-        causes.append(CauseOf(FSavePath, error));
-    } else {
-        if (originalDue)
-            WriteOriginal(causes);
-        else if (!QFileInfo(originalPath).isFile())
-            causes.append(CauseOf(originalPath, BlockedCause(originalPath)));
-        WriteBackup(causes);
-    }
+    const QString originalPath = OriginalPathFor(savePath);
+    const QString backupPath = PathFor(savePath);
+    // A folder that takes no new file (a game under a system folder) takes
+    // no backup either.
+    const bool folderTakesNone = !QFileInfo(save.absolutePath()).isWritable();
+    if (Taken(originalPath) && !QFileInfo(originalPath).isFile())
+        causes.append(CauseOf(originalPath, BlockedCause(originalPath)));
+    else if (!Taken(originalPath) && folderTakesNone)
+        causes.append(CauseOf(originalPath, FileError::Cause(originalPath, EACCES)));
+    if (IsFolder(backupPath))
+        causes.append(CauseOf(backupPath, BlockedCause(backupPath)));
+    else if (folderTakesNone)
+        causes.append(CauseOf(backupPath, FileError::Cause(backupPath, EACCES)));
     if (causes.isEmpty())
         return TSaveError();
     return TSaveError(TSaveError::Kind::BackupFailed, causes.join(QLatin1Char('\n')));
 }
 
-void TSaveBackup::WriteOriginal(QStringList& causes)
+TSaveError TSaveBackup::Keep(const QString& savePath, const QString& aside, bool original, bool keepEarlier,
+                             QString& keptAs)
 {
-    // Written once; a failed save leaves it, as it holds the file as it
-    // still is.
-    const QString path = OriginalPathFor(FSavePath);
-    QString error;
-    if (!WriteWhole(path, FOriginal, error))
-        causes.append(CauseOf(path, error));
-}
+    keptAs = aside;
+    QStringList causes;
+    const QString originalPath = OriginalPathFor(savePath);
+    // Made once; linked where the system can, so it costs no space. Only a
+    // file is kept as the original: a link swapped in is no save.
+    if (original && !Taken(originalPath) && QFileInfo(aside).isFile() && !QFileInfo(aside).isSymLink()
+        && !WholeFile::LinkOrCopy(aside, originalPath))
+        causes.append(CauseOf(originalPath, FileError::Cause(originalPath, errno)));
 
-void TSaveBackup::WriteBackup(QStringList& causes)
-{
-    QString error;
-    const QFileInfo older(FBackupPath);
-    FOlderExists = Taken(FBackupPath);
-    FHadOlder = older.isFile() && ReadWhole(FBackupPath, FOlder, error);
-    // A failed write leaves the older backup as it was (see WholeFile).
-    if (!WriteWhole(FBackupPath, FOriginal, error)) {
-        causes.append(CauseOf(FBackupPath, error));
-        return;
+    const QString backupPath = PathFor(savePath);
+    if (IsFolder(backupPath)) {
+        causes.append(CauseOf(backupPath, BlockedCause(backupPath)));
+    } else {
+        // An older backup is replaced only when the program would lose
+        // nothing by it: a link is never written through, and one that
+        // points somewhere is kept like an earlier backup.
+        const bool earlierKept = Taken(backupPath) && !DanglingLink(backupPath)
+            && (keepEarlier || QFileInfo(backupPath).isSymLink());
+        if (earlierKept && !WholeFile::Move(backupPath, EarlierPathFor(backupPath))) {
+            causes.append(CauseOf(backupPath, FileError::Cause(backupPath, errno)));
+        } else if (WholeFile::Move(aside, backupPath)) {
+            keptAs = backupPath;
+        } else if (WholeFile::LinkOrCopy(aside, backupPath + QStringLiteral(".tmp"))
+                   && WholeFile::Move(backupPath + QStringLiteral(".tmp"), backupPath)) {
+            // Another disk (the save is a link into it): copied, then let go.
+            QFile::remove(aside);
+            keptAs = backupPath;
+        } else {
+            QFile::remove(backupPath + QStringLiteral(".tmp"));
+            causes.append(CauseOf(backupPath, FileError::Cause(backupPath, errno)));
+        }
     }
-    FWritten = true;
-}
-
-void TSaveBackup::Keep()
-{
-    FKept = true;
-    FDue = false;
-}
-
-void TSaveBackup::TakeBack()
-{
-    // Only what this backup wrote is taken back. An older backup that could
-    // not be read is already replaced; the new one, of the same file, stays.
-    QString error;
-    if (FHadOlder)
-        WriteWhole(FBackupPath, FOlder, error);
-    else if (!FOlderExists)
-        QFile::remove(FBackupPath);
+    if (causes.isEmpty())
+        return TSaveError();
+    if (keptAs == aside)
+        causes.append(QStringLiteral("바뀌기 전의 화일은 %1 에 남아 있습니다.").arg(QDir::toNativeSeparators(aside)));
+    return TSaveError(TSaveError::Kind::BackupFailed, causes.join(QLatin1Char('\n')));
 }

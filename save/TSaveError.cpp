@@ -11,6 +11,7 @@ QString TSaveError::MessageOf(Kind kind)
     // The texts the editor has always shown, spelling and all.
     switch (kind) {
     case Kind::None:
+    case Kind::DiskChanged:
         return QString();
     case Kind::NotFound:
         return QStringLiteral("읽을 화일을 찻을 수 없습니다.");

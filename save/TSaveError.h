@@ -21,6 +21,7 @@ public:
         SaveFailed,       // the bytes did not reach the disk whole; the file is as it was
         BackupFailed,     // a copy owed before the first save could not be written
         BackupDeclined,   // ... and the caller chose not to save without it
+        DiskChanged,      // the file changed while the player was asked: nothing was written
     };
 
     TSaveError() = default;

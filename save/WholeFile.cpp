@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QDir>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -106,75 +109,345 @@ bool ReachedTheDisk(const QString& path, int fd, const char* data, std::size_t s
     }
     return true;
 }
-#else
-// Without a descriptor to read back through, the target is read after the
-// rename: the player is told, though the old bytes are gone by then.
-bool HoldsAfterRename(const QString& path, const char* data, std::size_t size)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() != static_cast<qint64>(size))
-        return false;
-    const QByteArray onDisk = file.readAll();
-    return onDisk.size() == static_cast<qsizetype>(size) && std::memcmp(onDisk.constData(), data, size) == 0;
-}
 #endif
 
 #ifdef Q_OS_UNIX
 // The new file takes the place of the old one with its owner, group and mode
 // where the system lets it (only the owner's own user, or root, may): a save
 // written by an editor started with more rights stays its owner's to write.
-void KeepOwnerAndMode(const QString& path, int fd)
+void KeepOwnerAndMode(const QByteArray& target, int fd)
 {
     struct stat old = {};
-    if (fd < 0 || ::stat(QFile::encodeName(path).constData(), &old) != 0)
+    if (fd < 0 || ::lstat(target.constData(), &old) != 0 || !S_ISREG(old.st_mode))
         return;
     if (::fchown(fd, old.st_uid, old.st_gid) != 0)
         (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(fd, old.st_mode & 07777);
 }
+
+QString CauseOf(const QString& path, int code)
+{
+    return FileError::Cause(path, code, qt_error_string(code));
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Makes a new file under a free name beside the target and opens it for
+// writing; -1 with errno set when none can be made.
+int CreateBeside(const QString& path, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QFile::encodeName(WholeFile::FreeNameBeside(path, QStringLiteral("new")));
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Reads a regular file (never through a link) and writes its bytes under
+// copy, made anew.
+bool CopyAside(const QByteArray& from, const QByteArray& copy)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    struct stat info = {};
+    bool copied = ::fstat(in, &info) == 0 && S_ISREG(info.st_mode);
+    const int out = copied ? ::open(copy.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600) : -1;
+    copied = out >= 0;
+    char buffer[64 * 1024];
+    while (copied) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        copied = WriteAll(out, buffer, static_cast<std::size_t>(n));
+    }
+    copied = copied && ::fsync(out) == 0;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        copied = false;
+    if (!copied && out >= 0)
+        ::unlink(copy.constData());
+    return copied;
+}
+
+bool SwapUnsupported(int code) { return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP; }
+
+// Puts the new file at the target's name where the system cannot swap: what is
+// there is first linked (or copied) to a name of its own, then replaced.
+bool ReplaceWithoutSwap(const QString& path, const QByteArray& target, const QByteArray& fresh, QString& aside,
+                        int& code)
+{
+    const QByteArray kept = QFile::encodeName(WholeFile::FreeNameBeside(path, QStringLiteral("old")));
+    struct stat there = {};
+    const bool present = ::lstat(target.constData(), &there) == 0;
+    bool held = false;
+    if (present) {
+        held = ::link(target.constData(), kept.constData()) == 0;
+        if (!held && S_ISREG(there.st_mode))
+            held = CopyAside(target, kept);
+        if (!held && S_ISLNK(there.st_mode)) {
+            // A link cannot be copied as bytes: it is moved aside whole, and
+            // the name stays empty only until the rename below.
+            held = ::rename(target.constData(), kept.constData()) == 0;
+        }
+        if (!held) {
+            code = errno ? errno : EIO;
+            return false;
+        }
+    }
+    if (::rename(fresh.constData(), target.constData()) != 0) {
+        code = errno;
+        if (held && ::lstat(target.constData(), &there) != 0)
+            (void)::rename(kept.constData(), target.constData());
+        else if (held)
+            ::unlink(kept.constData());
+        return false;
+    }
+    if (held)
+        aside = QFile::decodeName(kept);
+    return true;
+}
 #endif
 
 }  // namespace
 
-WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::size_t size, QString& error)
+QString WholeFile::FreeNameBeside(const QString& path, const QString& tag)
 {
-    // errno is cleared before each step, so a code left by an earlier call
-    // is never taken for the cause of a step that failed without one.
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = FileError::Cause(path, errno, file.errorString());
-        return Result::OpenFailed;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (;;) {
+        QString name = path + QLatin1Char('.') + tag + QLatin1Char('-');
+        for (int i = 0; i < 6; ++i)
+            name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+        const QFileInfo info(name);
+        if (!info.exists() && !info.isSymLink())
+            return name;
     }
-    // Unbuffered, so a full disk fails the write itself.
+}
+
+#ifdef Q_OS_UNIX
+WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data, std::size_t size)
+{
+    Replacement r;
+    const QByteArray target = QFile::encodeName(path);
+    struct stat there = {};
+    // A folder at the name would be swapped like a file; a file the player
+    // made read-only is refused, as the system would refuse a write into it.
+    if (::lstat(target.constData(), &there) == 0) {
+        if (S_ISDIR(there.st_mode)) {
+            r.Outcome = Result::OpenFailed;
+            r.Error = CauseOf(path, EISDIR);
+            return r;
+        }
+        if (S_ISREG(there.st_mode) && !QFileInfo(path).isWritable()) {
+            r.Outcome = Result::OpenFailed;
+            r.Error = CauseOf(path, EACCES);
+            return r;
+        }
+    }
+    QByteArray fresh;
+    errno = 0;
+    const int fd = CreateBeside(path, fresh);
+    if (fd < 0) {
+        r.Outcome = Result::OpenFailed;
+        r.Error = CauseOf(path, errno);
+        return r;
+    }
+    errno = 0;
+    bool kept = WriteAll(fd, data, size);
+    if (!kept)
+        r.Error = CauseOf(path, errno);
+    if (kept) {
+        KeepOwnerAndMode(target, fd);
+        kept = ReachedTheDisk(path, fd, data, size, r.Error);
+    }
+    errno = 0;
+    if (::close(fd) != 0 && kept) {
+        kept = false;
+        r.Error = CauseOf(path, errno);
+    }
+    if (!kept) {
+        ::unlink(fresh.constData());
+        r.Outcome = Result::WriteFailed;
+        return r;
+    }
+
+    int code = 0;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+            // The new file has the name; what it replaced has the new file's.
+            r.Outcome = Result::Written;
+            r.Aside = QFile::decodeName(fresh);
+            r.Swapped = true;
+            return r;
+        }
+        code = errno;
+        if (code == ENOENT) {
+            // Nothing there to swap with: the name is taken only if it is
+            // still free, or the swap is tried again.
+            if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+                r.Outcome = Result::Written;
+                return r;
+            }
+            code = errno;
+            if (code == EEXIST)
+                continue;
+            if (!SwapUnsupported(code))
+                break;
+        }
+        if (SwapUnsupported(code)) {
+            QString aside;
+            if (ReplaceWithoutSwap(path, target, fresh, aside, code)) {
+                r.Outcome = Result::Written;
+                r.Aside = aside;
+                return r;
+            }
+        }
+        break;
+    }
+    ::unlink(fresh.constData());
+    r.Outcome = Result::WriteFailed;
+    r.Error = CauseOf(path, code);
+    return r;
+}
+#elif defined(Q_OS_WIN)
+WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data, std::size_t size)
+{
+    Replacement r;
+    const QFileInfo there(path);
+    if (there.isDir() || (there.isFile() && !there.isWritable())) {
+        r.Outcome = Result::OpenFailed;
+        r.Error = FileError::Cause(path, there.isDir() ? EISDIR : EACCES);
+        return r;
+    }
+    QString freshName;
+    QFile fresh;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        freshName = FreeNameBeside(path, QStringLiteral("new"));
+        fresh.setFileName(freshName);
+        errno = 0;
+        if (fresh.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
+            break;
+        if (QFileInfo::exists(freshName))
+            continue;
+        r.Outcome = Result::OpenFailed;
+        r.Error = FileError::Cause(path, errno, fresh.errorString());
+        return r;
+    }
+    if (!fresh.isOpen()) {
+        r.Outcome = Result::OpenFailed;
+        r.Error = FileError::Cause(path, EEXIST);
+        return r;
+    }
     const qint64 length = static_cast<qint64>(size);
     errno = 0;
-    if (file.write(data, length) != length || !file.flush()) {
-        error = FileError::Cause(path, errno, file.errorString());
-        file.cancelWriting();
-        return Result::WriteFailed;
+    bool kept = fresh.write(data, length) == length && fresh.flush();
+    if (!kept)
+        r.Error = FileError::Cause(path, errno, fresh.errorString());
+    if (kept)
+        kept = ReachedTheDisk(path, fresh.handle(), data, size, r.Error);
+    fresh.close();
+    if (!kept) {
+        QFile::remove(freshName);
+        r.Outcome = Result::WriteFailed;
+        return r;
     }
+    const QString aside = FreeNameBeside(path, QStringLiteral("old"));
+    const std::wstring targetW = QDir::toNativeSeparators(path).toStdWString();
+    const std::wstring freshW = QDir::toNativeSeparators(freshName).toStdWString();
+    const std::wstring asideW = QDir::toNativeSeparators(aside).toStdWString();
+    if (ReplaceFileW(targetW.c_str(), freshW.c_str(), asideW.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        r.Outcome = Result::Written;
+        r.Aside = aside;
+        r.Swapped = true;
+        return r;
+    }
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND && !QFileInfo::exists(path)) {
+        // Nothing to replace: the name is taken only while it is free.
+        if (MoveFileExW(freshW.c_str(), targetW.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            r.Outcome = Result::Written;
+            return r;
+        }
+        code = GetLastError();
+    } else if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The old file is under the backup name already; the new one did not
+        // take the target's name: it is tried once more, and on failure the
+        // old one goes back.
+        if (MoveFileExW(freshW.c_str(), targetW.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            r.Outcome = Result::Written;
+            r.Aside = aside;
+            return r;
+        }
+        code = GetLastError();
+        MoveFileExW(asideW.c_str(), targetW.c_str(), MOVEFILE_WRITE_THROUGH);
+    }
+    QFile::remove(freshName);
+    r.Outcome = Result::WriteFailed;
+    r.Error = FileError::Cause(path, 0, qt_error_string(int(code)));
+    return r;
+}
+#endif
+
+bool WholeFile::LinkOrCopy(const QString& from, const QString& copy)
+{
 #ifdef Q_OS_UNIX
-    KeepOwnerAndMode(path, file.handle());
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(copy);
+    struct stat info = {};
+    if (::lstat(source.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    return ::link(source.constData(), target.constData()) == 0 || (errno != EEXIST && CopyAside(source, target));
+#else
+    const QFileInfo info(from);
+    if (!info.isFile() || info.isSymLink() || QFileInfo(copy).exists() || QFileInfo(copy).isSymLink())
+        return false;
+    return CreateHardLinkW(QDir::toNativeSeparators(copy).toStdWString().c_str(),
+                           QDir::toNativeSeparators(from).toStdWString().c_str(), nullptr)
+        || QFile::copy(from, copy);
 #endif
-#if defined(Q_OS_UNIX) || defined(Q_OS_WIN)
-    if (!ReachedTheDisk(path, file.handle(), data, size, error)) {
-        file.cancelWriting();
-        return Result::WriteFailed;
-    }
+}
+
+bool WholeFile::Move(const QString& from, const QString& to)
+{
+#ifdef Q_OS_UNIX
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#else
+    return MoveFileExW(QDir::toNativeSeparators(from).toStdWString().c_str(),
+                       QDir::toNativeSeparators(to).toStdWString().c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #endif
-    errno = 0;
-    if (!file.commit()) {
-        error = FileError::Cause(path, errno, file.errorString());
-        return Result::WriteFailed;
-    }
-#if !defined(Q_OS_UNIX) && !defined(Q_OS_WIN)
-    if (!HoldsAfterRename(path, data, size)) {
-        error = NotKept;
-        return Result::WriteFailed;
-    }
-#endif
-    return Result::Written;
+}
+
+WholeFile::Result WholeFile::Write(const QString& path, const char* data, std::size_t size, QString& error)
+{
+    const Replacement r = Replace(path, data, size);
+    if (!r.Aside.isEmpty())
+        QFile::remove(r.Aside);
+    error = r.Error;
+    return r.Outcome;
 }
 
 bool WholeFile::OnlyInPlace(const QString& path)

@@ -219,45 +219,46 @@ private slots:
         QVERIFY(answers.Texts()[1].startsWith(QStringLiteral("저장할 화일을 여는데 실패했습니다.\n원인: 그 이름으로 폴더가 있습니다.")));
     }
 
-    // A backup that cannot be written leaves the choice to the player, who
-    // is told why in Korean: "아니오" saves nothing and the save stays
-    // modified; "예" saves without it.
-    void aBackupThatCannotBeWrittenLeavesItToThePlayer_data()
+    // A backup that cannot be made leaves the choice to the player, who is
+    // told why in Korean: "아니오" saves nothing and the save stays modified;
+    // "예" saves without it. A disk that fails the save itself fails it
+    // before any backup is made: the backups are made from the file the
+    // save replaced, only once it is replaced.
+    void aBackupThatCannotBeMadeLeavesItToThePlayer_data()
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("result");     // saved, modified
-        QTest::addColumn<QStringList>("causes");    // each cause line: its Korean start and the file it names
+        QTest::addColumn<QStringList>("lines");     // the messages: each line's start, and "|" the file it names
         QTest::addColumn<QStringList>("entries");   // what is in the folder afterwards
-        QTest::addColumn<bool>("saveFailed");       // the save itself failed after a "예"
         using M = TMessageService;
-        const QString folder = QStringLiteral("그 이름으로 폴더가 있습니다.");
-        const QString full = QStringLiteral("디스크에 빈 자리가 없습니다.");
-        const QString dropped = QStringLiteral("기록한 내용이 화일에 남지 않았습니다.");
+        const QString asked = QString::number(int(M::Yes | M::No)) + " i ";
+        const QString folder = QStringLiteral("원인: 그 이름으로 폴더가 있습니다.");
         const QStringList all{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"};
+        // Declined, the save leaves nothing new behind: not even ".orig".
         QTest::newRow("a folder has the backup's name, not saved")
-            << "folder" << int(M::No) << QByteArray("01") << QStringList{folder + "|.bak"} << all << false;
+            << "folder" << int(M::No) << QByteArray("01")
+            << QStringList{asked + CannotBackUp, folder + "|.bak", SaveAnyway}
+            << QStringList{"Savedat1.KRV", "Savedat1.KRV.bak"};
         QTest::newRow("a folder has the backup's name, saved without it")
-            << "folder" << int(M::Yes) << QByteArray("10") << QStringList{folder + "|.bak"} << all << false;
-        QTest::newRow("disk full, not saved") << "disk full" << int(M::No) << QByteArray("01")
-                                              << QStringList{full + "|.orig", full + "|.bak"}
-                                              << QStringList{"Savedat1.KRV"} << false;
-        QTest::newRow("disk full, the save fails too") << "disk full" << int(M::Yes) << QByteArray("01")
-                                                       << QStringList{full + "|.orig", full + "|.bak"}
-                                                       << QStringList{"Savedat1.KRV"} << true;
-        QTest::newRow("the disk drops the bytes") << "drops writes" << int(M::No) << QByteArray("01")
-                                                  << QStringList{dropped + "|.orig", dropped + "|.bak"}
-                                                  << QStringList{"Savedat1.KRV"} << false;
+            << "folder" << int(M::Yes) << QByteArray("10")
+            << QStringList{asked + CannotBackUp, folder + "|.bak", SaveAnyway} << all;
+        QTest::newRow("disk full") << "disk full" << int(M::Yes) << QByteArray("01")
+                                   << QStringList{"8 e " + SaveFailed, QStringLiteral("원인: 디스크에 빈 자리가 없습니다.|")}
+                                   << QStringList{"Savedat1.KRV"};
+        QTest::newRow("the disk drops the bytes")
+            << "drops writes" << int(M::Yes) << QByteArray("01")
+            << QStringList{"8 e " + SaveFailed, QStringLiteral("원인: 기록한 내용이 화일에 남지 않았습니다.|")}
+            << QStringList{"Savedat1.KRV"};
     }
 
-    void aBackupThatCannotBeWrittenLeavesItToThePlayer()
+    void aBackupThatCannotBeMadeLeavesItToThePlayer()
     {
         QFETCH(QString, fault);
         QFETCH(int, answer);
         QFETCH(QByteArray, result);
-        QFETCH(QStringList, causes);
+        QFETCH(QStringList, lines);
         QFETCH(QStringList, entries);
-        QFETCH(bool, saveFailed);
 
         TDataCtrl data;
         QVERIFY(data.LoadFile(FPath));
@@ -276,25 +277,16 @@ private slots:
             });
         }
         QVERIFY2(!report.isEmpty(), "the child finished");
-        const QStringList lines = QString::fromUtf8(report).split('\n');
-        QCOMPARE(lines[0], QString::fromLatin1(result));
-        // The question: its first line, a cause a line, its last line.
-        const QString asked = QString::number(int(TMessageService::Yes | TMessageService::No)) + " i ";
-        QCOMPARE(lines.value(1), asked + CannotBackUp);
-        for (int i = 0; i < causes.size(); ++i) {
-            const QStringList expected = causes[i].split('|');
-            const QString line = lines.value(2 + i);
-            QVERIFY2(line.startsWith(QStringLiteral("원인: ") + expected[0]), qPrintable(line));
-            QVERIFY2(line.endsWith("(" + QDir::toNativeSeparators(FPath + expected[1]) + ")"), qPrintable(line));
+        const QStringList shown = QString::fromUtf8(report).split('\n');
+        QCOMPARE(shown[0], QString::fromLatin1(result));
+        QCOMPARE(shown.size(), 1 + int(lines.size()));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QStringList expected = lines[i].split('|');
+            const QString line = shown.value(1 + i);
+            QVERIFY2(line.startsWith(expected[0]), qPrintable(line));
+            if (expected.size() > 1)
+                QVERIFY2(line.endsWith("(" + QDir::toNativeSeparators(FPath + expected[1]) + ")"), qPrintable(line));
         }
-        QCOMPARE(lines.value(2 + int(causes.size())), SaveAnyway);
-        // A failed save says why, on a line of its own.
-        QCOMPARE(lines.size(), 3 + int(causes.size()) + (saveFailed ? 2 : 0));
-        if (saveFailed) {
-            QCOMPARE(lines.value(lines.size() - 2), QStringLiteral("8 e ") + SaveFailed);
-            QVERIFY2(lines.last().startsWith(QStringLiteral("원인: 디스크에 빈 자리가 없습니다.")), qPrintable(lines.last()));
-        }
-
         QCOMPARE(ReadFileBytes(FPath), result == "10" ? Image(data) : FOriginal);
         QCOMPARE(Entries(FFolder), entries);
         QVERIFY(QFileInfo(FBackup).isDir() == (fault == "folder"));
@@ -337,8 +329,9 @@ private slots:
         QCOMPARE(FileError::Cause(path, code), cause.left(cause.indexOf(" [")));
     }
 
-    // An older backup that cannot be read stays when the new one cannot be
-    // written: the save is refused, and the backup is as it was.
+    // An older backup that cannot be read stays when the save cannot be
+    // written: the save is refused, and the backup is as it was (it is never
+    // read: a backup is replaced by a rename).
     void anUnreadableOlderBackupOutlivesAFailedOne()
     {
         // The older backup is too long to be read under the fault below; the
@@ -356,15 +349,15 @@ private slots:
             rlimit limit{50, RLIM_INFINITY};
             setrlimit(RLIMIT_FSIZE, &limit);
             TDiskFaults::Set(TDiskFaults::Fault::FailsLaterReads);
-            // Saving over the file that is no save is let; saving without the backup is not.
-            return AnsweredSaveReport(data, {TMessageService::Yes, TMessageService::No});
+            // Saving over the file that is no save is let.
+            return AnsweredSaveReport(data, {TMessageService::Yes});
         });
         const QStringList lines = QString::fromUtf8(report).split('\n');
         QCOMPARE(lines.value(0), QStringLiteral("01"));
         const QString asked = QString::number(int(TMessageService::Yes | TMessageService::No)) + " i ";
         QCOMPARE(lines.mid(1, 2).join('\n'), asked + Gone);
-        QCOMPARE(lines.value(3), asked + CannotBackUp);
-        QVERIFY2(lines.value(4).startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines.value(2)));
+        QCOMPARE(lines.value(3), "8 e " + SaveFailed);
+        QVERIFY2(lines.value(4).startsWith(QStringLiteral("원인: 화일이 허용된 크기를 넘습니다.")), qPrintable(lines.value(4)));
         QCOMPARE(ReadFileBytes(FBackup), older);
         QCOMPARE(ReadFileBytes(FPath), QByteArray(100, 'g'));
         QCOMPARE(Entries(FFolder), (QStringList{"Savedat1.KRV", "Savedat1.KRV.bak", "Savedat1.KRV.orig"}));

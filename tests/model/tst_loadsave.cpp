@@ -647,8 +647,9 @@ void TestLoadSave::killedSaveLeavesOldOrNewBytes()
                      qPrintable(QStringLiteral("step %1: a broken copy of the original").arg(step)));
     }
     QVERIFY(completed);
-    // Backup and save, each in several pieces, a sync and a rename.
-    QVERIFY2(kills >= 2 * (changed.size() / TDiskFaults::KillChunk + 2), qPrintable(QString::number(kills)));
+    // The save in several pieces, its sync and the swap; the backups, made
+    // from the file the swap put aside, a link and a rename.
+    QVERIFY2(kills >= changed.size() / TDiskFaults::KillChunk + 4, qPrintable(QString::number(kills)));
 }
 
 void TestLoadSave::demoSaveIsTheBuildersAndLoads()

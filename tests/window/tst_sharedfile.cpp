@@ -25,8 +25,9 @@
 
 namespace {
 
-const QString Changed =
-    QStringLiteral("이 화일이 다른 프로그램(게임)에서 바뀌었습니다.\n바뀐 화일에 지금까지 바꾼 내용을 옮겨 적용할까요?");
+const QString Changed = QStringLiteral(
+    "이 화일이 다른 프로그램(게임)에서 바뀌었습니다.\n바뀐 화일에 지금까지 바꾼 내용을 옮겨 적용할까요?\n"
+    "(아니오: 바뀐 화일을 읽고, 이 에디터에서 바꾼 내용은 버립니다. 되돌리기로 다시 살릴 수 있습니다.)");
 const QString Gone = QStringLiteral(
     "이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다(또는 없어졌습니다).\n그래도 지금 내용으로 저장할까요?");
 const QString CloseQuestion = QStringLiteral("변경된 데이터를 저장하고 종료하시겟습니까?.");
