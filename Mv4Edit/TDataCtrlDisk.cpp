@@ -210,6 +210,9 @@ TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& 
     FBackupDue = false;
     const QString keptAt = QDir::toNativeSeparators(replaced.KeptAt);
     if (!replaced.IsSave) {
+        // A link the player agreed to replace was named in the question.
+        if (FLinkAgreed && replaced.KeepError.isEmpty())
+            return SaveRound::Saved;
         TMessageService::Show(FoundNotice.arg(keptAt) + (replaced.KeepError.isEmpty()
                                                              ? QString()
                                                              : QLatin1Char('\n') + replaced.KeepError),

@@ -36,8 +36,15 @@ void Step()
         ::kill(::getpid(), SIGKILL);
 }
 
+std::function<void()> SyncAction;
+
 bool FailsSync(int fd)
 {
+    if (SyncAction && IsRegularFile(fd)) {
+        const std::function<void()> action = std::move(SyncAction);
+        SyncAction = nullptr;
+        action();
+    }
     if (CurrentFault == TDiskFaults::Fault::FailsSync && IsRegularFile(fd)) {
         errno = ENOSPC;
         return true;
@@ -75,6 +82,8 @@ void TDiskFaults::KillAtStep(int step)
     Set(Fault::KillsAtStep);
     KillStep = step;
 }
+
+void TDiskFaults::DuringNextSync(std::function<void()> action) { SyncAction = std::move(action); }
 
 TDiskFaults::Fault TDiskFaults::Current() { return CurrentFault; }
 

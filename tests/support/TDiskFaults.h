@@ -5,6 +5,8 @@
 // files only (pipes and terminals work).
 // Set a fault in a forked child, never in the test process itself.
 
+#include <functional>
+
 class TDiskFaults
 {
 public:
@@ -26,5 +28,10 @@ public:
     // pieces of KillChunk bytes, so a kill can fall inside one), each sync and
     // each rename or link. The process dies just before step `step`.
     static void KillAtStep(int step);
+
+    // Runs action once, during the next fsync() or fdatasync() of a file
+    // (a sync that takes long, as on a USB stick, with another program
+    // writing meanwhile). Not a fault: it may be set in the test process.
+    static void DuringNextSync(std::function<void()> action);
     static constexpr int KillChunk = 4096;
 };

@@ -7,6 +7,8 @@ TScriptedAnswerer::TScriptedAnswerer(QList<TMessageService::Button> answers) : F
     FPrevious = TMessageService::SetHandler(
         [this](const QString& text, TMessageService::Type type, TMessageService::Buttons buttons) {
             FMessages.append({text, type, buttons, TMessageService::Detail()});
+            if (FWhileShown)
+                FWhileShown(text);
             if (!FAnswers.isEmpty())
                 return FAnswers.takeFirst();
             return TMessageService::CautiousAnswer(buttons);

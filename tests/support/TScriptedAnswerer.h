@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TScriptedAnswerer
 {
 public:
@@ -21,6 +23,9 @@ public:
     ~TScriptedAnswerer();
 
     void Answer(TMessageService::Button answer) { FAnswers.append(answer); }
+    // Runs before each message is answered, while it is "on screen": the
+    // game may save then.
+    void WhileShown(std::function<void(const QString& text)> action) { FWhileShown = std::move(action); }
     const QList<Message>& Messages() const { return FMessages; }
     QStringList Texts() const;
     void Clear() { FMessages.clear(); }
@@ -31,5 +36,6 @@ public:
 private:
     QList<TMessageService::Button> FAnswers;
     QList<Message> FMessages;
+    std::function<void(const QString& text)> FWhileShown;
     TMessageService::Handler FPrevious;
 };
