@@ -63,7 +63,7 @@ void SwapTornFile()
     syscall(SYS_close, fd);
 }
 
-// A read of the torn file from its first byte: the part before the tear,
+// A read of the torn file from its first byte: the bytes before the tear,
 // then the file rewritten. The reader goes on reading the new bytes.
 bool TearsThisRead(int fd, std::size_t& count)
 {
