@@ -1,6 +1,7 @@
 #include "cli/TCommandLine.h"
 
 #include "save/Bytes.h"
+#include "save/RegularFile.h"
 #include "save/SaveChanges.h"
 #include "save/SaveFile.h"
 #include "save/SaveImage.h"
@@ -13,7 +14,6 @@
 #include "text/StoredText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QVariant>
 
@@ -81,23 +81,34 @@ bool NameWasNotUtf8(const QString& file, const TSaveError& error)
     return error.GetKind() == TSaveError::Kind::NotFound && file.contains(QChar(0xFFFD));
 }
 
-// The error of a file as the command line tells it: a name that was not
-// UTF-8 as such, otherwise the program's own message.
-QString FileMessage(const QString& file, const TSaveError& error)
+// The error of a file as the command line tells it, a line each: a name
+// that was not UTF-8 as such, otherwise the program's own message and the
+// cause the load gave (a control character of the path shown as its code).
+QStringList FileMessage(const QString& file, const TSaveError& error)
 {
     if (NameWasNotUtf8(file, error))
-        return QStringLiteral("화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.");
-    return error.Message();
+        return {QStringLiteral("화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.")};
+    QStringList lines{TSaveError::MessageOf(error.GetKind())};
+    if (!error.Detail().isEmpty())
+        lines.append(OneLine(error.Detail()));
+    return lines;
 }
 
-// Why a file is no save: the check it fails, with the values it read.
+// Why a file is no save: the check it fails, with the values it read. Read
+// as the load reads, through a descriptor that is checked to be a regular
+// file: whatever the name stands for now, nothing waits.
 QString WhyNotASave(const QString& file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
+    RegularFile::Handle in;
+    if (RegularFile::Open(file, in))
         return QString();
-    const qint64 size = in.size();
-    const QByteArray head = in.read(qint64(SaveImage::ProbeLength));
+    const qint64 size = in.Opened().Size;
+    QByteArray head(qsizetype(SaveImage::ProbeLength), '\0');
+    RegularFile::Error error;
+    const qint64 got = in.ReadAt(0, head.data(), head.size(), error);
+    if (got < 0)
+        return QString();
+    head.truncate(qsizetype(got));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
     switch (SaveImage::Diagnose(bytes, std::size_t(head.size()), std::uint64_t(size))) {
     case SaveImage::Failure::TooShort:
@@ -120,7 +131,8 @@ QString WhyNotASave(const QString& file)
 
 int FileError(QIODevice& err, const QString& file, const TSaveError& error, int status)
 {
-    Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), FileMessage(file, error)));
+    for (const QString& line : FileMessage(file, error))
+        Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), line));
     return status;
 }
 
@@ -349,8 +361,16 @@ int List(const QString& folder, bool json, QIODevice& out, QIODevice& err)
         QStringList columns{json ? JsonString(file.fileName()) : OneLine(file.fileName())};
         if (!summary.IsSave) {
             status = TCommandLine::Failed;
-            const QString why = WhyNotASave(file.filePath());
-            const QString reason = why.isEmpty() ? summary.Reason : summary.Reason + QStringLiteral(" (") + why + QLatin1Char(')');
+            // The message and its cause on one line; the checks a file fails
+            // only for a file that was read and is no save.
+            QString reason = summary.Reason.section(QLatin1Char('\n'), 0, 0);
+            const QString cause = summary.Reason.section(QLatin1Char('\n'), 1);
+            if (!cause.isEmpty())
+                reason += QLatin1Char(' ') + cause;
+            const QString why =
+                summary.Failure == TSaveError::Kind::NotASave ? WhyNotASave(file.filePath()) : QString();
+            if (!why.isEmpty())
+                reason += QStringLiteral(" (") + why + QLatin1Char(')');
             if (json)
                 columns << QStringLiteral("\"save\": false") << QStringLiteral("\"reason\": ") + JsonString(reason);
             else
@@ -382,7 +402,8 @@ int Check(const QStringList& files, QIODevice& out)
     for (const QString& file : files) {
         std::vector<std::uint8_t> image;
         const TSaveError error = SaveFile::Load(file, image);
-        Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), error ? FileMessage(file, error) : QStringLiteral("정상")));
+        for (const QString& line : error ? FileMessage(file, error) : QStringList{QStringLiteral("정상")})
+            Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), line));
         // The check that failed, on a line of its own.
         if (error.GetKind() == TSaveError::Kind::NotASave) {
             const QString why = WhyNotASave(file);

@@ -40,6 +40,8 @@ QString KoreanOf(int code)
     case EBUSY:
     case ETXTBSY:
         return QStringLiteral("다른 프로그램이 화일을 쓰고 있습니다.");
+    case ENOMEM:
+        return QStringLiteral("메모리가 모자랍니다.");
     default:
         return QString();
     }
@@ -62,4 +64,26 @@ QString FileError::Cause(const QString& path, int code, const QString& systemTex
     if (korean.isEmpty())
         korean = QStringLiteral("알 수 없는 까닭으로 화일을 읽거나 쓰지 못했습니다.");
     return systemText.isEmpty() ? korean : korean + QStringLiteral(" [") + systemText + QLatin1Char(']');
+}
+
+QString FileError::Cause(Unreadable what)
+{
+    switch (what) {
+    case Unreadable::Pipe:
+        return QStringLiteral("화일이 아니라 파이프입니다. 기다리지 않고 읽기를 그만두었습니다.");
+    case Unreadable::Device:
+        return QStringLiteral("화일이 아니라 장치입니다. 장치는 읽지 않습니다.");
+    case Unreadable::Socket:
+        return QStringLiteral("화일이 아니라 소켓입니다. 소켓은 읽지 않습니다.");
+    case Unreadable::Empty:
+        return QStringLiteral("화일이 비어 있습니다(0 바이트).");
+    case Unreadable::ChangedWhileRead:
+        return QStringLiteral("읽는 동안 다른 프로그램이 화일을 바꾸었습니다. 잠시 뒤에 다시 해 주십시오.");
+    }
+    return QString();
+}
+
+QString FileError::Line(const QString& path, const QString& cause)
+{
+    return QStringLiteral("원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(path));
 }

@@ -12,4 +12,14 @@ namespace FileError {
 // when the code does not (a folder where the file should be, a folder gone).
 QString Cause(const QString& path, int code, const QString& systemText = QString());
 
+// Causes of a failed read that no error code tells: something that is no
+// file of bytes stood at the path, the file held nothing, or it changed
+// while it was read.
+enum class Unreadable { Pipe, Device, Socket, Empty, ChangedWhileRead };
+QString Cause(Unreadable what);
+
+// The line that follows a failure's message: the cause, and the file it
+// befell (a message box names no file of its own).
+QString Line(const QString& path, const QString& cause);
+
 }  // namespace FileError

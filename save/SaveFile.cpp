@@ -1,5 +1,7 @@
 #include "save/SaveFile.h"
 
+#include "save/FileError.h"
+#include "save/RegularFile.h"
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveBackup.h"
@@ -18,26 +20,33 @@ namespace {
 using Kind = TSaveError::Kind;
 
 // Reads the file whole into candidate, after its first bytes showed it to be
-// a save: a large file that is no save is never taken into memory.
-TSaveError ReadCandidate(const QString& path, qint64 size, std::vector<std::uint8_t>& candidate)
+// a save: a large file that is no save is never taken into memory. Every
+// byte comes through the one descriptor that was checked to be a regular
+// file. The game may be writing the save meanwhile: the bytes count only
+// when the file kept its size and times and a second read agrees with the
+// first, so that no image is half the old save and half the new.
+TSaveError ReadCandidate(const QString& path, RegularFile::Handle& file, std::vector<std::uint8_t>& candidate)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return TSaveError(Kind::OpenFailed);
+    const qint64 size = file.Opened().Size;
     std::uint8_t head[Layout::HeaderProbeLength] = {};
-    const qint64 headLength =
-        size < static_cast<qint64>(sizeof head) ? 0 : file.read(reinterpret_cast<char*>(head), sizeof head);
+    RegularFile::Error error;
+    const qint64 headLength = size < static_cast<qint64>(sizeof head) ? 0 : file.ReadAt(0, head, sizeof head, error);
     if (headLength < 0)
-        return TSaveError(Kind::ReadFailed);
+        return TSaveError(Kind::ReadFailed, FileError::Line(path, RegularFile::CauseOf(path, error)));
     if (!SaveImage::ProbeLooksValid(head, static_cast<std::size_t>(headLength), static_cast<std::uint64_t>(size)))
         return TSaveError(Kind::NotASave);
-    try {
-        candidate.resize(static_cast<std::size_t>(size));
-    } catch (const std::bad_alloc&) {
-        return TSaveError(Kind::OutOfMemory);
+    std::vector<std::uint8_t> again;
+    for (std::vector<std::uint8_t>* read : {&candidate, &again}) {
+        error = file.ReadAll(static_cast<qint64>(Layout::MaxFileSize), *read);
+        if (error.What == RegularFile::Failure::OutOfMemory)
+            return TSaveError(Kind::OutOfMemory);
+        if (error)
+            return TSaveError(Kind::ReadFailed, FileError::Line(path, RegularFile::CauseOf(path, error)));
     }
-    if (!file.seek(0) || file.read(reinterpret_cast<char*>(candidate.data()), size) != size)
-        return TSaveError(Kind::ReadFailed);
+    if (candidate != again) {
+        const RegularFile::Error changed{RegularFile::Failure::Changed, 0};
+        return TSaveError(Kind::ReadFailed, FileError::Line(path, RegularFile::CauseOf(path, changed)));
+    }
     return TSaveError();
 }
 
@@ -53,24 +62,27 @@ QString CauseLine(const QString& path, const QString& cause)
 
 qint64 SizeOf(const QString& path)
 {
-    // Only a regular file can be a save; opening a pipe would wait forever.
-    if (!QFileInfo(path).isFile())
+    RegularFile::Handle file;
+    if (RegularFile::Open(path, file))
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.size();
+    return file.Opened().Size;
 }
 
 TSaveError Load(const QString& path, std::vector<std::uint8_t>& image)
 {
-    const qint64 size = SizeOf(path);
-    if (size <= 0)
-        return TSaveError(Kind::NotFound);
+    RegularFile::Handle file;
+    if (const RegularFile::Error error = RegularFile::Open(path, file)) {
+        // The messages the editor has always shown: a file it could not
+        // find, or one it found and could not open; the line after says why.
+        const Kind kind = error.What == RegularFile::Failure::OpenFailed ? Kind::OpenFailed : Kind::NotFound;
+        return TSaveError(kind, FileError::Line(path, RegularFile::CauseOf(path, error)));
+    }
+    if (file.Opened().Size <= 0)
+        return TSaveError(Kind::NotFound, FileError::Line(path, FileError::Cause(FileError::Unreadable::Empty)));
     std::vector<std::uint8_t> candidate;
-    if (TSaveError error = ReadCandidate(path, size, candidate))
+    if (TSaveError error = ReadCandidate(path, file, candidate))
         return error;
-    // The file may have changed since the probe: check what was read.
+    // The probe saw only the first bytes: check the whole image.
     if (!SaveImage::ImageIsValid(candidate.data(), candidate.size()))
         return TSaveError(Kind::NotASave);
     image = std::move(candidate);

@@ -19,9 +19,12 @@ namespace SaveFile {
 // opened for reading.
 qint64 SizeOf(const QString& path);
 
-// Reads the save at path into image. On an error image is left as it was;
-// the error is the first the load met: NotFound, OpenFailed, ReadFailed,
-// OutOfMemory or NotASave.
+// Reads the save at path into image, through RegularFile: nothing at path
+// (a pipe, a device) can make it wait, and a file that changed while it was
+// read is refused. On an error image is left as it was; the error is the
+// first the load met: NotFound (nothing there, an empty file, a folder, a
+// pipe, a device), OpenFailed, ReadFailed, OutOfMemory or NotASave. All but
+// NotASave and OutOfMemory carry a line with the cause and the path.
 TSaveError Load(const QString& path, std::vector<std::uint8_t>& image);
 
 // Asked when a copy owed before the first save could not be made, with

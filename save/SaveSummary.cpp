@@ -17,6 +17,7 @@ TSaveSummary TSaveSummary::Of(const QString& path)
     std::vector<std::uint8_t> image;
     if (const TSaveError error = SaveFile::Load(path, image)) {
         summary.Reason = error.Message();
+        summary.Failure = error.GetKind();
         return summary;
     }
     const TSaveView view = TSaveView::Of(image);

@@ -4,6 +4,8 @@
 // copies the editor keeps beside it. The open dialog's extra columns and the
 // command line's --list show it.
 
+#include "save/TSaveError.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,6 +15,7 @@ struct TSaveSummary
 {
     bool IsSave = false;
     QString Reason;          // why the file is no save (the load's message); empty for a save
+    TSaveError::Kind Failure = TSaveError::Kind::None;  // the load's error
     QString Protagonist;     // the name parts as the window shows them, joined by spaces
     int Level = 0;
     QString Force;           // the name of the player's force

@@ -1,6 +1,6 @@
 #include "save/TSaveError.h"
 
-TSaveError::TSaveError(Kind kind, const QString& detail) : FKind(kind), FMessage(MessageOf(kind))
+TSaveError::TSaveError(Kind kind, const QString& detail) : FKind(kind), FMessage(MessageOf(kind)), FDetail(detail)
 {
     if (!detail.isEmpty())
         FMessage += QLatin1Char('\n') + detail;

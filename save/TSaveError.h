@@ -12,7 +12,7 @@ public:
         None,
         // Loading.
         NotFound,         // no file, an empty one, or no regular file
-        OpenFailed,
+        OpenFailed,       // a file there that cannot be opened (no permission)
         ReadFailed,
         OutOfMemory,
         NotASave,
@@ -26,11 +26,14 @@ public:
 
     TSaveError() = default;
     // The error of kind with its message; detail (the causes of a failed
-    // backup, one per line) follows the message on lines of its own.
+    // backup, one per line; the cause of a failed load) follows the message
+    // on lines of its own.
     explicit TSaveError(Kind kind, const QString& detail = QString());
 
     Kind GetKind() const { return FKind; }
     const QString& Message() const { return FMessage; }
+    // The lines after the first of Message(); empty when there are none.
+    const QString& Detail() const { return FDetail; }
     explicit operator bool() const { return FKind != Kind::None; }
 
     // The message of a kind alone.
@@ -39,4 +42,5 @@ public:
 private:
     Kind FKind = Kind::None;
     QString FMessage;
+    QString FDetail;
 };

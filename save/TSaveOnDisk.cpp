@@ -1,24 +1,58 @@
 #include "save/TSaveOnDisk.h"
 
-#include "save/SaveFile.h"
+#include "save/RegularFile.h"
+#include "save/SaveImage.h"
+#include "save/SaveLayout.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
-TSaveOnDisk::Stamp TSaveOnDisk::StampOf(const QString& path)
+namespace {
+
+using Failure = RegularFile::Failure;
+
+TSaveOnDisk::Stamp StampFrom(const RegularFile::Status& status)
 {
-    const QFileInfo info(path);
-    Stamp stamp;
-    stamp.Exists = info.exists();
-    if (!stamp.Exists)
-        return stamp;
-    stamp.Size = info.size();
-    stamp.Modified = info.fileTime(QFileDevice::FileModificationTime);
+    TSaveOnDisk::Stamp stamp;
+    stamp.Exists = true;
+    stamp.Size = status.Size;
+    stamp.Modified = QDateTime::fromMSecsSinceEpoch(status.Modified / 1000000);
     // A file put in place by a rename is a new file, with a time of its own
     // even when the writer kept the old modification time.
-    stamp.MetadataChanged = info.fileTime(QFileDevice::FileMetadataChangeTime);
+    stamp.MetadataChanged = QDateTime::fromMSecsSinceEpoch(status.MetadataChanged / 1000000);
+    stamp.Device = status.Device;
+    stamp.Inode = status.Inode;
     return stamp;
+}
+
+// What a file that could not be opened, or was no regular file, tells of
+// the save.
+TSaveOnDisk::State StateOf(const QString& path, const RegularFile::Error& error)
+{
+    using State = TSaveOnDisk::State;
+    switch (error.What) {
+    case Failure::Missing:
+        // A link whose file is gone is something there, though nothing to read.
+        return QFileInfo(path).isSymLink() ? State::Unreadable : State::Missing;
+    case Failure::OpenFailed:
+    case Failure::ReadFailed:
+    case Failure::Changed:
+        // Held by another program (Windows), or being written: wait for it.
+        return State::Locked;
+    default:
+        // A folder, a pipe, a device: no save, and nothing to wait on.
+        return State::Unreadable;
+    }
+}
+
+}  // namespace
+
+TSaveOnDisk::Stamp TSaveOnDisk::StampOf(const QString& path)
+{
+    RegularFile::Status status;
+    if (!RegularFile::StatusOf(path, status))
+        return Stamp();
+    return StampFrom(status);
 }
 
 void TSaveOnDisk::Remember(const QString& path, const std::vector<std::uint8_t>& bytes)
@@ -36,35 +70,42 @@ bool TSaveOnDisk::StampChanged(const QString& path) const
 TSaveOnDisk::Look TSaveOnDisk::ReadOnce(const QString& path) const
 {
     Look look;
-    std::vector<std::uint8_t> bytes;
-    const TSaveError error = SaveFile::Load(path, bytes);
-    switch (error.GetKind()) {
-    case TSaveError::Kind::None:
-        look.What = bytes == FBytes ? State::Same : State::Changed;
-        if (look.What == State::Changed)
-            look.Bytes = std::move(bytes);
-        return look;
-    case TSaveError::Kind::NotFound: {
-        // No file at all is gone; a file with bytes that cannot be opened is
-        // held by another program (Windows); an empty one is being written.
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink()) {
-            look.What = State::Missing;
-        } else if (info.isFile() && info.size() > 0 && !QFile(path).open(QIODevice::ReadOnly)) {
-            look.What = State::Locked;
-        } else {
-            look.What = State::Unreadable;
-        }
+    RegularFile::Handle file;
+    if (const RegularFile::Error error = RegularFile::Open(path, file)) {
+        look.What = StateOf(path, error);
         return look;
     }
-    case TSaveError::Kind::OpenFailed:
-    case TSaveError::Kind::ReadFailed:
-        look.What = State::Locked;
-        return look;
-    default:
+    look.When = StampFrom(file.Opened());
+    // Empty, or larger than any save: being written, or no save.
+    const qint64 size = file.Opened().Size;
+    if (size <= 0 || size > qint64(Layout::MaxFileSize)) {
         look.What = State::Unreadable;
         return look;
     }
+    // Each whole read checks that the file kept its size and times; a second
+    // read that agrees byte for byte shows no writer slipped in between, and
+    // the path must still name the file that was read, not one renamed over
+    // it meanwhile.
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> again;
+    for (std::vector<std::uint8_t>* read : {&bytes, &again}) {
+        if (const RegularFile::Error error = file.ReadAll(qint64(Layout::MaxFileSize), *read)) {
+            look.What = StateOf(path, error);
+            return look;
+        }
+    }
+    if (bytes != again || !RegularFile::StillNamedBy(path, file.Opened())) {
+        look.What = State::Locked;
+        return look;
+    }
+    if (!SaveImage::ImageIsValid(bytes.data(), bytes.size())) {
+        look.What = State::Unreadable;
+        return look;
+    }
+    look.What = bytes == FBytes ? State::Same : State::Changed;
+    if (look.What == State::Changed)
+        look.Bytes = std::move(bytes);
+    return look;
 }
 
 TSaveOnDisk::Look TSaveOnDisk::Reread(const QString& path, const Wait& wait)
@@ -73,9 +114,11 @@ TSaveOnDisk::Look TSaveOnDisk::Reread(const QString& path, const Wait& wait)
     for (int attempt = 1;; ++attempt) {
         const Stamp before = StampOf(path);
         look = ReadOnce(path);
-        look.When = before;
+        // A look that read nothing tells of the path as it was before it.
+        if (!look.When.Exists)
+            look.When = before;
         if (look.What == State::Same)
-            FStamp = before;
+            FStamp = look.When;
         if (look.What == State::Same || look.What == State::Changed || attempt >= Reads)
             return look;
         if (wait)

@@ -27,10 +27,14 @@ public:
         qint64 Size = -1;
         QDateTime Modified;
         QDateTime MetadataChanged;
+        // Which file it is (0 on Windows): a file put in place by a rename
+        // is another, whatever its times say.
+        std::uint64_t Device = 0;
+        std::uint64_t Inode = 0;
         friend bool operator==(const Stamp& a, const Stamp& b)
         {
             return a.Exists == b.Exists && a.Size == b.Size && a.Modified == b.Modified
-                && a.MetadataChanged == b.MetadataChanged;
+                && a.MetadataChanged == b.MetadataChanged && a.Device == b.Device && a.Inode == b.Inode;
         }
     };
     struct Look {
@@ -55,11 +59,18 @@ public:
     // Reads the file at path again and tells what it holds. A file that is
     // short or no save, or cannot be opened, is read again, Reads times in
     // all, with wait between. Same remembers the file's new times.
+    // A read counts only when the file stood still: the same file (device
+    // and inode) with the same size and times before and after, still the
+    // one the path names, and two reads of it that agree byte for byte.
+    // Otherwise a writer is at work, and the look is Locked: the bytes may
+    // be half old, half new, and are never taken as a Changed save.
+    // Nothing at path can make it wait: a pipe or a device is Unreadable.
     Look Reread(const QString& path, const Wait& wait = Wait());
     // The newer save of a Changed look is now what the editor knows is there.
     void Accept(const Look& look);
 
-    // The file's size and times now.
+    // The file's size, times and identity now (a link followed); reads no
+    // bytes and opens nothing.
     static Stamp StampOf(const QString& path);
 
 private:

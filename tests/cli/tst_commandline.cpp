@@ -21,11 +21,22 @@
 
 #include <set>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace {
 
 const QByteArray OddName("\"\\\x01\xFF", 4);
 
 const QString Help = QStringLiteral("\n자세한 사용법은 'mv4edit --help'로 볼 수 있습니다.\n");
+
+// The causes a failed load gives after its message, and the line that gives
+// one, naming the file.
+const QString NoFile = QStringLiteral("화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다.");
+const QString APipe = QStringLiteral("화일이 아니라 파이프입니다. 기다리지 않고 읽기를 그만두었습니다.");
+const QString ADevice = QStringLiteral("화일이 아니라 장치입니다. 장치는 읽지 않습니다.");
+QString Cause(const QString& why, const QString& file) { return QStringLiteral("원인: %1 (%2)").arg(why, file); }
 
 QByteArray Demo()
 {
@@ -153,6 +164,19 @@ private slots:
         Write(QStringLiteral("slots/Savedat3.KRV"), QByteArray("파도누리4 메모\n"));
         Write(QStringLiteral("slots/Savedat4.KRV"), hero);
         Write(QStringLiteral("slots/readme.txt"), demo);
+
+#ifdef Q_OS_UNIX
+        // What a name can stand for besides a file: a named pipe, which
+        // waits for a writer when opened for reading, and a device that
+        // never ends; and a folder where a save beside them is listed.
+        QVERIFY(QDir().mkpath(QStringLiteral("odd")));
+        QCOMPARE(::mkfifo("odd/pipe.KRV", 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("odd/zero.KRV")));
+        QVERIFY(QDir().mkpath(QStringLiteral("piped")));
+        Write(QStringLiteral("piped/Savedat1.KRV"), demo);
+        QVERIFY(QFile::link(QStringLiteral("../odd/pipe.KRV"), QStringLiteral("piped/Savedat2.KRV")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QStringLiteral("piped/Savedat3.KRV")));
+#endif
     }
 
     void cleanupTestCase() { QDir::setCurrent(FOldCurrent); }
@@ -180,7 +204,8 @@ private slots:
         row("check, a save", {"--check", "Savedat1.KRV"}, 0, QStringLiteral("Savedat1.KRV: 정상\n"));
         row("check, each file its line", {"--check", "Savedat1.KRV", "notes.txt", "missing.KRV", "gold.KRV"}, 1,
             QStringLiteral("Savedat1.KRV: 정상\nnotes.txt: %1\nnotes.txt: 크기 21 바이트, 세이브는 적어도 30742 바이트\n"
-                           "missing.KRV: %2\ngold.KRV: 정상\n").arg(notASave, notFound));
+                           "missing.KRV: %2\nmissing.KRV: %3\ngold.KRV: 정상\n")
+                .arg(notASave, notFound, Cause(NoFile, "missing.KRV")));
         // A file that is no save: the program's message, then the check it failed.
         row("check, one byte short", {"--check", "short.KRV"}, 1,
             QStringLiteral("short.KRV: %1\nshort.KRV: 크기 30741 바이트, 세이브는 적어도 30742 바이트\n").arg(notASave));
@@ -196,8 +221,23 @@ private slots:
         row("check, a name that was not UTF-8", {"--check", QStringLiteral("세이브\uFFFD.KRV")}, 1,
             QStringLiteral("세이브\uFFFD.KRV: 화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.\n"));
         row("check, bytes beyond the tables", {"--check", "longer.KRV"}, 0, QStringLiteral("longer.KRV: 정상\n"));
-        row("check, an empty file", {"--check", "empty.KRV"}, 1, QStringLiteral("empty.KRV: %1\n").arg(notFound));
-        row("check, a folder", {"--check", "folder.KRV"}, 1, QStringLiteral("folder.KRV: %1\n").arg(notFound));
+        // A file that could not be read: the message, then its cause.
+        row("check, an empty file", {"--check", "empty.KRV"}, 1,
+            QStringLiteral("empty.KRV: %1\nempty.KRV: %2\n")
+                .arg(notFound, Cause(QStringLiteral("화일이 비어 있습니다(0 바이트)."), "empty.KRV")));
+        row("check, a folder", {"--check", "folder.KRV"}, 1,
+            QStringLiteral("folder.KRV: %1\nfolder.KRV: %2\n")
+                .arg(notFound, Cause(QStringLiteral("그 이름으로 폴더가 있습니다."), "folder.KRV")));
+#ifdef Q_OS_UNIX
+        row("check, a named pipe: not waited on", {"--check", "odd/pipe.KRV"}, 1,
+            QStringLiteral("odd/pipe.KRV: %1\nodd/pipe.KRV: %2\n").arg(notFound, Cause(APipe, "odd/pipe.KRV")));
+        row("check, a link to a device that never ends", {"--check", "odd/zero.KRV"}, 1,
+            QStringLiteral("odd/zero.KRV: %1\nodd/zero.KRV: %2\n").arg(notFound, Cause(ADevice, "odd/zero.KRV")));
+        row("dump, a named pipe: not waited on", {"--dump", "odd/pipe.KRV"}, 1, QString(),
+            QStringLiteral("mv4edit: odd/pipe.KRV: %1\nmv4edit: odd/pipe.KRV: %2\n").arg(notFound, Cause(APipe, "odd/pipe.KRV")));
+        row("changes, a named pipe: not waited on", {"--changes", "odd/pipe.KRV", "Savedat1.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: odd/pipe.KRV: %1\nmv4edit: odd/pipe.KRV: %2\n").arg(notFound, Cause(APipe, "odd/pipe.KRV")));
+#endif
         row("check, a name like an option after --", {"--check", "--", "-odd.KRV"}, 0,
             QStringLiteral("-odd.KRV: 정상\n"));
         row("check, no file", {"--check"}, 2, QString(),
@@ -206,7 +246,7 @@ private slots:
         row("dump, not a save", {"--dump", "notes.txt"}, 1, QString(),
             QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
         row("dump, missing", {"--dump", "missing.KRV"}, 1, QString(),
-            QStringLiteral("mv4edit: missing.KRV: %1\n").arg(notFound));
+            QStringLiteral("mv4edit: missing.KRV: %1\nmv4edit: missing.KRV: %2\n").arg(notFound, Cause(NoFile, "missing.KRV")));
         row("dump, two files", {"--dump", "Savedat1.KRV", "gold.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: --dump 옵션 뒤에 화일을 하나만 적어 주십시오.") + Help);
         row("dump, text", {"--dump", "--text", "Savedat1.KRV"}, 0,
@@ -215,10 +255,11 @@ private slots:
             QStringLiteral("{\n  \"file\": \"%1.KRV\",\n  \"size\": 30742,\n*"));
         row("dump, text, a name like a place marker", {"--dump", "--text", "%2.KRV"}, 0,
             QStringLiteral("화일: %2.KRV\n크기: 30742 바이트\n*"));
+        // The cause names the file too, and keeps to its line.
         row("dump, a line break in a missing name", {"--dump", "a\nb.KRV"}, 1, QString(),
-            QStringLiteral("mv4edit: a\\x0Ab.KRV: %1\n").arg(notFound));
+            QStringLiteral("mv4edit: a\\x0Ab.KRV: %1\nmv4edit: a\\x0Ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0Ab.KRV")));
         row("check, a line break in a missing name", {"--check", "a\nb.KRV"}, 1,
-            QStringLiteral("a\\x0Ab.KRV: %1\n").arg(notFound));
+            QStringLiteral("a\\x0Ab.KRV: %1\na\\x0Ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0Ab.KRV")));
         row("text, the other way round", {"--text", "--dump", "Savedat1.KRV"}, 0, QStringLiteral("화일: Savedat1.KRV\n*"));
 
         row("changes, equal", {"--changes", "Savedat1.KRV", "--", "-odd.KRV"}, 0, QString());
@@ -239,7 +280,7 @@ private slots:
         row("changes, old not a save", {"--changes", "notes.txt", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: notes.txt: %1\n").arg(notASave));
         row("changes, new missing", {"--changes", "Savedat1.KRV", "missing.KRV"}, 2, QString(),
-            QStringLiteral("mv4edit: missing.KRV: %1\n").arg(notFound));
+            QStringLiteral("mv4edit: missing.KRV: %1\nmv4edit: missing.KRV: %2\n").arg(notFound, Cause(NoFile, "missing.KRV")));
         row("changes, one file", {"--changes", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: --changes 옵션 뒤에 옛 화일과 새 화일, 두 화일을 적어 주십시오.") + Help);
 
@@ -260,6 +301,22 @@ private slots:
                            "{\"file\": \"Savedat3.KRV\", \"save\": false, \"reason\": \"%1 (크기 21 바이트, 세이브는 적어도 30742 "
                            "바이트)\", \"backups\": []}\n*")
                 .arg(notASave));
+#ifdef Q_OS_UNIX
+        // Names of saves that stand for a pipe and a device: each listed
+        // with its cause, nothing waited on, and the save beside them listed.
+        row("list, a folder with a pipe and a device for saves", {"--list", "piped"}, 1,
+            heading
+                + QStringLiteral("Savedat1.KRV\t알고트 릴\t23\t릴 상회\t1234567\t\n"
+                                 "Savedat2.KRV\t세이브 아님: %1 %2\t\t\t\t\n"
+                                 "Savedat3.KRV\t세이브 아님: %1 %3\t\t\t\t\n")
+                      .arg(notFound, Cause(APipe, "piped/Savedat2.KRV"), Cause(ADevice, "piped/Savedat3.KRV")));
+        row("list, JSON, the cause on the reason's line", {"--json", "--list", "piped"}, 1,
+            QStringLiteral("{\"file\": \"Savedat1.KRV\", \"save\": true, \"protagonist\": \"알고트 릴\", \"level\": 23, "
+                           "\"force\": \"릴 상회\", \"gold\": 1234567, \"backups\": []}\n"
+                           "{\"file\": \"Savedat2.KRV\", \"save\": false, \"reason\": \"%1 %2\", \"backups\": []}\n"
+                           "{\"file\": \"Savedat3.KRV\", \"save\": false, \"reason\": \"%1 %3\", \"backups\": []}\n")
+                .arg(notFound, Cause(APipe, "piped/Savedat2.KRV"), Cause(ADevice, "piped/Savedat3.KRV")));
+#endif
         row("list, the working folder", {"--list"}, 1,
             heading + QStringLiteral("%1.KRV\t알고트 릴\t23\t릴 상회\t1234567\t\n%2.KRV\t*"));
         row("list, a folder without saves", {"--list", "slots/empty"}, 0, QString());
@@ -515,6 +572,36 @@ private slots:
         QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QStringLiteral("2"));
         QVERIFY2(QString::fromUtf8(shell.readAllStandardError()).contains(QStringLiteral("결과를 쓰지 못했습니다")),
                  "the program says why");
+    }
+
+    // The real program lists a folder whose saves' names stand for a named
+    // pipe and for its own standard input (a pipe no one writes to): it ends
+    // within seconds, each named with its cause, and the save beside them
+    // listed.
+    void listingWaitsOnNoPipe()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Write(dir.filePath(QStringLiteral("Savedat1.KRV")), FDemo);
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
+        QVERIFY(QFile::link(QStringLiteral("fifo"), dir.filePath(QStringLiteral("Savedat2.KRV"))));
+        QVERIFY(QFile::link(QStringLiteral("/dev/stdin"), dir.filePath(QStringLiteral("Savedat3.KRV"))));
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        program.start(QStringLiteral(MV4_EDITOR), {QStringLiteral("--list")});
+        QVERIFY(program.waitForStarted());
+        // A hang guard only: the listing takes a fraction of a second.
+        const bool ended = program.waitForFinished(20000);
+        if (!ended)
+            program.kill();
+        QVERIFY2(ended, "the listing waited on a pipe");
+        const QStringList lines = QString::fromUtf8(program.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(1), QStringLiteral("Savedat1.KRV\t알고트 릴\t23\t릴 상회\t1234567\t"));
+        QCOMPARE(lines.value(2), QStringLiteral("Savedat2.KRV\t세이브 아님: 읽을 화일을 찻을 수 없습니다. %1\t\t\t\t")
+                                     .arg(Cause(APipe, "./Savedat2.KRV")));
+        QCOMPARE(lines.value(3), QStringLiteral("Savedat3.KRV\t세이브 아님: 읽을 화일을 찻을 수 없습니다. %1\t\t\t\t")
+                                     .arg(Cause(APipe, "./Savedat3.KRV")));
+        QCOMPARE(program.exitCode(), 1);
     }
 
     // The real program: the command line needs no display at all, and its

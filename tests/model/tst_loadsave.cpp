@@ -2,7 +2,9 @@
 
 #include "Mv4Edit/TDataCtrl.h"
 #include "save/Bytes.h"
+#include "save/SaveImage.h"
 #include "save/SaveLayout.h"
+#include "save/TSaveOnDisk.h"
 #include "support/DemoSave.h"
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
@@ -40,6 +42,38 @@ const QString OutOfMemory = QStringLiteral("더이상 메모리를 할당 받을
 const QString Discard = QStringLiteral("변경된데이터를 버리고 새로 읽어오겟습니까?.");
 const QString SaveOpenFailed = QStringLiteral("저장할 화일을 여는데 실패했습니다.");
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
+const QString OpenFailed = QStringLiteral("읽을 화일을 여는데 실패했습니다.");
+
+// The causes a failed load gives on its second line.
+const QString NoFile = QStringLiteral("화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다.");
+const QString AFolder = QStringLiteral("그 이름으로 폴더가 있습니다.");
+const QString APipe = QStringLiteral("화일이 아니라 파이프입니다. 기다리지 않고 읽기를 그만두었습니다.");
+const QString ADevice = QStringLiteral("화일이 아니라 장치입니다. 장치는 읽지 않습니다.");
+const QString EmptyFile = QStringLiteral("화일이 비어 있습니다(0 바이트).");
+const QString NoPermission = QStringLiteral("화일을 읽거나 쓸 권한이 없습니다.");
+const QString DeviceError = QStringLiteral("디스크를 읽거나 쓰는 중에 장치 오류가 났습니다.");
+const QString ChangedWhileRead = QStringLiteral("읽는 동안 다른 프로그램이 화일을 바꾸었습니다. 잠시 뒤에 다시 해 주십시오.");
+
+// A load's message as the player sees it: the message, and when there is a
+// cause, the line that tells it and names the file.
+QString WithCause(const QString& message, const QString& cause, const QString& path)
+{
+    if (cause.isEmpty())
+        return message;
+    return message + QStringLiteral("\n원인: ") + cause + QStringLiteral(" (") + QDir::toNativeSeparators(path)
+        + QLatin1Char(')');
+}
+
+// Ends the test program when a load waits on what it opened: a named pipe
+// opened for reading waits for a writer for ever.
+class THangGuard
+{
+public:
+    THangGuard() { ::alarm(20); }
+    ~THangGuard() { ::alarm(0); }
+    THangGuard(const THangGuard&) = delete;
+    THangGuard& operator=(const THangGuard&) = delete;
+};
 
 QByteArray ImageBytes(const TDataCtrl& data)
 {
@@ -99,6 +133,66 @@ ChildReport InChild(const std::function<void()>& prepare, const std::function<bo
     return report;
 }
 
+// What a look at the save on disk found in a forked child.
+struct LookReport {
+    bool Exited = false;
+    int What = -1;  // a TSaveOnDisk::State
+    int Waits = 0;
+    QByteArray Bytes;
+};
+
+// Rereads path in a forked child (whose reads prepare may spoil) with the
+// bytes disk knows, waiting not at all between reads.
+LookReport LookInChild(const std::function<void()>& prepare, TSaveOnDisk disk, const QString& path)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        prepare();
+        int waits = 0;
+        const TSaveOnDisk::Look look = disk.Reread(path, [&waits](int) { ++waits; });
+        TDiskFaults::Set(TDiskFaults::Fault::None);
+        QByteArray report;
+        report.append(char(look.What)).append(char(waits));
+        report.append(reinterpret_cast<const char*>(look.Bytes.data()), qsizetype(look.Bytes.size()));
+        const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
+        _exit(written == report.size() ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray received;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
+        received.append(buffer, n);
+    ::close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    LookReport report;
+    report.Exited = WIFEXITED(status) && WEXITSTATUS(status) == 0 && received.size() >= 2;
+    if (report.Exited) {
+        report.What = received[0];
+        report.Waits = received[1];
+        report.Bytes = received.mid(2);
+    }
+    return report;
+}
+
+// Loads path in a forked child whose reads prepare may spoil: the lines of
+// the load's message, or "loaded" and the gold of the image.
+QStringList LoadInChild(const std::function<void()>& prepare, const QString& path)
+{
+    TDataCtrl data;
+    const ChildReport report = InChild(prepare, [&path](TDataCtrl& d) { return d.LoadFile(path); }, data);
+    if (!report.Exited)
+        return {QStringLiteral("the child died")};
+    if (report.Result)
+        return {QStringLiteral("loaded")};
+    return report.Messages;
+}
+
 }  // namespace
 
 class TestLoadSave : public QObject
@@ -112,6 +206,8 @@ private slots:
     void largeFilesAreJudgedByTheirHeader();
     void failedReadsKeepTheEarlierImage_data();
     void failedReadsKeepTheEarlierImage();
+    void aFileWrittenWhileReadIsNeverTakenHalfAndHalf_data();
+    void aFileWrittenWhileReadIsNeverTakenHalfAndHalf();
     void discardQuestion_data();
     void discardQuestion();
     void goldAndForceOfEachProtagonist_data();
@@ -134,29 +230,36 @@ private:
 
 void TestLoadSave::rejectedFilesKeepTheEarlierImage_data()
 {
-    QTest::addColumn<QString>("kind");      // "file", "missing", "folder" or "pipe"
+    // "file", "missing", "folder", "pipe", or a symbolic link: "link to pipe",
+    // "link to /dev/zero", "link to nothing"
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QByteArray>("bytes");  // the file's bytes, for "file"
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cause");     // the second line's cause; empty for none
 
     const QByteArray save = TSaveFixture().Bytes();
     const auto withSizeField = [](std::uint32_t size, std::size_t length) {
         return TSaveFixture().Resize(length).SetSizeField(size).Bytes();
     };
-    QTest::newRow("missing file") << "missing" << QByteArray() << NotFound;
-    QTest::newRow("a folder") << "folder" << QByteArray() << NotFound;
-    QTest::newRow("a named pipe: not waited on") << "pipe" << QByteArray() << NotFound;
-    QTest::newRow("empty file") << "file" << QByteArray() << NotFound;
-    QTest::newRow("1 byte") << "file" << save.left(1) << NotASave;
-    QTest::newRow("19 bytes: no whole size field") << "file" << save.left(19) << NotASave;
-    QTest::newRow("20 bytes, size field 20") << "file" << withSizeField(20, 20) << NotASave;
-    QTest::newRow("30741 bytes, size field 30741") << "file" << withSizeField(30741, 30741) << NotASave;
-    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave;
-    QTest::newRow("size field one less") << "file" << withSizeField(30741, 30742) << NotASave;
-    QTest::newRow("size field one more") << "file" << withSizeField(30743, 30742) << NotASave;
-    QTest::newRow("size field 0") << "file" << withSizeField(0, 30742) << NotASave;
-    QTest::newRow("size field 0xFFFFFFFF") << "file" << withSizeField(0xFFFFFFFFu, 30742) << NotASave;
-    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave;
-    QTest::newRow("protagonist index 255") << "file" << TSaveFixture().SetProtagonist(255).Bytes() << NotASave;
+    QTest::newRow("missing file") << "missing" << QByteArray() << NotFound << NoFile;
+    QTest::newRow("a folder") << "folder" << QByteArray() << NotFound << AFolder;
+    QTest::newRow("a named pipe: not waited on") << "pipe" << QByteArray() << NotFound << APipe;
+    QTest::newRow("a link to a named pipe: not waited on") << "link to pipe" << QByteArray() << NotFound << APipe;
+    QTest::newRow("a link to a device that never ends: not read") << "link to /dev/zero" << QByteArray() << NotFound
+                                                                   << ADevice;
+    QTest::newRow("a link whose file is gone") << "link to nothing" << QByteArray() << NotFound << NoFile;
+    QTest::newRow("empty file") << "file" << QByteArray() << NotFound << EmptyFile;
+    QTest::newRow("1 byte") << "file" << save.left(1) << NotASave << QString();
+    QTest::newRow("19 bytes: no whole size field") << "file" << save.left(19) << NotASave << QString();
+    QTest::newRow("20 bytes, size field 20") << "file" << withSizeField(20, 20) << NotASave << QString();
+    QTest::newRow("30741 bytes, size field 30741") << "file" << withSizeField(30741, 30741) << NotASave << QString();
+    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave << QString();
+    QTest::newRow("size field one less") << "file" << withSizeField(30741, 30742) << NotASave << QString();
+    QTest::newRow("size field one more") << "file" << withSizeField(30743, 30742) << NotASave << QString();
+    QTest::newRow("size field 0") << "file" << withSizeField(0, 30742) << NotASave << QString();
+    QTest::newRow("size field 0xFFFFFFFF") << "file" << withSizeField(0xFFFFFFFFu, 30742) << NotASave << QString();
+    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave << QString();
+    QTest::newRow("protagonist index 255") << "file" << TSaveFixture().SetProtagonist(255).Bytes() << NotASave << QString();
 }
 
 void TestLoadSave::rejectedFilesKeepTheEarlierImage()
@@ -164,6 +267,7 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage()
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
+    QFETCH(QString, cause);
 
     const QString good = Path("Savedat1.KRV");
     QVERIFY(TSaveFixture().FillUnnamed(7).SetProtagonist(1).SetGold(1, 4242).WriteTo(good));
@@ -181,10 +285,24 @@ void TestLoadSave::rejectedFilesKeepTheEarlierImage()
         QVERIFY(QDir().mkpath(bad));
     else if (kind == "pipe")
         QCOMPARE(mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
+    if (kind.startsWith("link to ")) {
+        QString target = kind.mid(8);
+        if (target == "pipe") {
+            target = Path("pipe");
+            QFile::remove(target);
+            QCOMPARE(mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        } else if (target == "nothing") {
+            target = Path("nothing");
+        }
+        QVERIFY(QFile::link(target, bad));
+    }
 
     TScriptedAnswerer answers;
-    QVERIFY(!data.LoadFile(bad));
-    QCOMPARE(answers.Texts(), QStringList{message});
+    {
+        const THangGuard guard;
+        QVERIFY(!data.LoadFile(bad));
+    }
+    QCOMPARE(answers.Texts(), QStringList{WithCause(message, cause, bad)});
     QCOMPARE(answers.Messages()[0].Type, TMessageService::Type::Error);
     QCOMPARE(answers.Messages()[0].Buttons, TMessageService::Buttons(TMessageService::Cancel));
 
@@ -243,18 +361,26 @@ void TestLoadSave::largeFilesAreJudgedByTheirHeader()
 void TestLoadSave::failedReadsKeepTheEarlierImage_data()
 {
     QTest::addColumn<int>("fault");
+    QTest::addColumn<bool>("asNobody");  // the player is user nobody, and the file is root's alone
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cause");
 
-    QTest::newRow("cannot be opened after its size was taken")
-        << int(TDiskFaults::Fault::FailsSecondOpen) << QStringLiteral("읽을 화일을 여는데 실패했습니다.");
-    QTest::newRow("no byte can be read") << int(TDiskFaults::Fault::FailsReads) << ReadFailed;
-    QTest::newRow("the header reads, the rest does not") << int(TDiskFaults::Fault::FailsLaterReads) << ReadFailed;
+    const int none = int(TDiskFaults::Fault::None);
+    QTest::newRow("cannot be opened") << int(TDiskFaults::Fault::FailsOpens) << false << OpenFailed << NoPermission;
+    QTest::newRow("no permission to read it") << none << true << OpenFailed << NoPermission;
+    QTest::newRow("no byte can be read") << int(TDiskFaults::Fault::FailsReads) << false << ReadFailed << DeviceError;
+    QTest::newRow("the header reads, the rest does not")
+        << int(TDiskFaults::Fault::FailsLaterReads) << false << ReadFailed << DeviceError;
 }
 
 void TestLoadSave::failedReadsKeepTheEarlierImage()
 {
     QFETCH(int, fault);
+    QFETCH(bool, asNobody);
     QFETCH(QString, message);
+    QFETCH(QString, cause);
+    if (asNobody && ::geteuid() != 0)
+        QSKIP("a file only root may read needs root to set up");
 
     const QString good = Path("Savedat1.KRV");
     const QString other = Path("Savedat2.KRV");
@@ -262,13 +388,98 @@ void TestLoadSave::failedReadsKeepTheEarlierImage()
     QVERIFY(TSaveFixture().SetGold(0, 22).Resize(40000).WriteTo(other));
     TDataCtrl data;
     QVERIFY(data.LoadFile(good));
+    // Root reads any file: the player without rights is user nobody, who
+    // may enter the folder but not read the file.
+    const QByteArray folder = QFile::encodeName(FDir.path());
+    if (asNobody) {
+        QVERIFY(::chmod(folder.constData(), 0711) == 0);
+        QVERIFY(::chmod(QFile::encodeName(other).constData(), 0600) == 0);
+    }
 
-    const ChildReport report = InChild([fault] { TDiskFaults::Set(TDiskFaults::Fault(fault)); },
-                                       [&](TDataCtrl& d) { return d.LoadFile(other) || d.Gold() != 11; }, data);
+    const auto prepare = [fault, asNobody] {
+        if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            _exit(3);
+        TDiskFaults::Set(TDiskFaults::Fault(fault));
+    };
+    const ChildReport report =
+        InChild(prepare, [&](TDataCtrl& d) { return d.LoadFile(other) || d.Gold() != 11; }, data);
+    if (asNobody)
+        QVERIFY(::chmod(folder.constData(), 0700) == 0);
     QVERIFY(report.Exited);
     QVERIFY(!report.Result);
     QCOMPARE(report.FileName, good);
-    QCOMPARE(report.Messages, QStringList{message});
+    QCOMPARE(report.Messages.join('\n'), WithCause(message, cause, other));
+}
+
+void TestLoadSave::aFileWrittenWhileReadIsNeverTakenHalfAndHalf_data()
+{
+    // The game writes the save in place while the editor reads it: the read
+    // of the editor's first bytes (the tear, "first" counts the reads from
+    // the file's first byte) gets the old file's first "cut" bytes, then the
+    // game's, or the whole file changes just before the read (cut 0); with
+    // "every" the game writes during every read.
+    QTest::addColumn<QString>("reader");  // "reread": the look before a save; "load"
+    QTest::addColumn<int>("first");       // 0: nobody writes, the file holds the newer save
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<bool>("every");
+    QTest::addColumn<int>("state");       // what the look says
+    QTest::addColumn<int>("waits");       // how often the look waited for the writer
+
+    const int changed = int(TSaveOnDisk::State::Changed);
+    const int locked = int(TSaveOnDisk::State::Locked);
+    QTest::newRow("reread, the file stands still: the newer save") << "reread" << 0 << 0 << false << changed << 0;
+    QTest::newRow("reread, written during the first read: the newer save, read again")
+        << "reread" << 1 << 1000 << false << changed << 1;
+    QTest::newRow("reread, written between the two reads of a look: the newer save, read again")
+        << "reread" << 2 << 0 << false << changed << 1;
+    QTest::newRow("reread, written during every read: cannot be read now")
+        << "reread" << 1 << 1000 << true << locked << TSaveOnDisk::Reads - 1;
+    // A load reads the first bytes, then the whole file twice.
+    QTest::newRow("load, the file stands still") << "load" << 0 << 0 << false << -1 << 0;
+    QTest::newRow("load, written during the read of the whole") << "load" << 2 << 1000 << false << -1 << 0;
+    QTest::newRow("load, written between the two reads of the whole") << "load" << 3 << 0 << false << -1 << 0;
+}
+
+void TestLoadSave::aFileWrittenWhileReadIsNeverTakenHalfAndHalf()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, first);
+    QFETCH(int, cut);
+    QFETCH(bool, every);
+    QFETCH(int, state);
+    QFETCH(int, waits);
+
+    // Saves that differ before and after the tear: the old file's first
+    // bytes with the game's after them are a valid save too, neither one.
+    const QByteArray older = TSaveFixture().FillUnnamed(3).SetGold(0, 100).Bytes();
+    const QByteArray newer = TSaveFixture().FillUnnamed(4).SetGold(0, 200).Bytes();
+    const QByteArray halves = older.left(1000) + newer.mid(1000);
+    QVERIFY(halves != older && halves != newer);
+    QVERIFY(SaveImage::ImageIsValid(reinterpret_cast<const std::uint8_t*>(halves.constData()), std::size_t(halves.size())));
+
+    const QString path = Path("torn.KRV");
+    QVERIFY(WriteFileBytes(path, first == 0 ? newer : older));
+    const QByteArray name = QFile::encodeName(path);
+    const auto tear = [&] {
+        if (first > 0)
+            TDiskFaults::TearReads(name.constData(), newer.constData(), std::size_t(newer.size()), first,
+                                   std::size_t(cut), every);
+    };
+
+    if (reader == "load") {
+        const QStringList expected = first == 0 ? QStringList{QStringLiteral("loaded")}
+                                                : WithCause(ReadFailed, ChangedWhileRead, path).split('\n');
+        QCOMPARE(LoadInChild(tear, path), expected);
+        return;
+    }
+    TSaveOnDisk disk;
+    disk.Remember(path, std::vector<std::uint8_t>(older.cbegin(), older.cend()));
+    const LookReport look = LookInChild(tear, disk, path);
+    QVERIFY(look.Exited);
+    QVERIFY2(look.Bytes != halves, "half the old save and half the new taken as a save");
+    QCOMPARE(look.What, state);
+    QCOMPARE(look.Waits, waits);
+    QCOMPARE(look.Bytes, state == int(TSaveOnDisk::State::Changed) ? newer : QByteArray());
 }
 
 void TestLoadSave::discardQuestion_data()
@@ -283,7 +494,7 @@ void TestLoadSave::discardQuestion_data()
     // The question comes before the file is looked at.
     QTest::newRow("Cancel, missing file") << int(TMessageService::Cancel) << false << false << QStringList{Discard};
     QTest::newRow("Yes, missing file") << int(TMessageService::Yes) << false << false
-                                       << QStringList{Discard, NotFound};
+                                       << QStringList{Discard, WithCause(NotFound, NoFile, Path("Savedat3.KRV"))};
 }
 
 void TestLoadSave::discardQuestion()

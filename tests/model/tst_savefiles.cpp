@@ -25,6 +25,10 @@ namespace {
 const QString NotFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
 const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
 const QString SaveFailed = QStringLiteral("화일을 저장하는데 실패했습니다.");
+// The causes on the second line of a failed load.
+const QString NoFile = QStringLiteral("화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다.");
+const QString AFolder = QStringLiteral("그 이름으로 폴더가 있습니다.");
+const QString EmptyFile = QStringLiteral("화일이 비어 있습니다(0 바이트).");
 // The question when the copy of the file as it is cannot be made; the
 // scripted player answers 아니오, and nothing is saved.
 // A save that cannot be read now (held without sharing) may hold what the
@@ -132,27 +136,30 @@ void TestSaveFiles::badFilesAreRefused_data()
     QTest::addColumn<QString>("kind");  // "file", "missing" or "folder"
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("cause");  // of the line after the message; empty for none
 
     const QByteArray save = TSaveFixture().Bytes();
-    QTest::newRow("missing") << "missing" << QByteArray() << NotFound;
-    QTest::newRow("a folder of the save's name") << "folder" << QByteArray() << NotFound;
-    QTest::newRow("empty") << "file" << QByteArray() << NotFound;
-    QTest::newRow("cut short") << "file" << save.left(save.size() / 2) << NotASave;
-    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave;
-    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave;
+    QTest::newRow("missing") << "missing" << QByteArray() << NotFound << NoFile;
+    QTest::newRow("a folder of the save's name") << "folder" << QByteArray() << NotFound << AFolder;
+    QTest::newRow("empty") << "file" << QByteArray() << NotFound << EmptyFile;
+    QTest::newRow("cut short") << "file" << save.left(save.size() / 2) << NotASave << QString();
+    QTest::newRow("wrong magic") << "file" << TSaveFixture().SetByte(11, '8').Bytes() << NotASave << QString();
+    QTest::newRow("protagonist index 4") << "file" << TSaveFixture().SetProtagonist(4).Bytes() << NotASave << QString();
     // Far too big to be a save, though its size field matches: refused
     // before it is read.
     QTest::newRow("16 MiB and one byte")
-        << "file" << TSaveFixture().Resize(Layout::MaxFileSize + 1).Bytes() << NotASave;
+        << "file" << TSaveFixture().Resize(Layout::MaxFileSize + 1).Bytes() << NotASave << QString();
 }
 
 // In a Korean folder, a file that is no save is refused with its message
-// and the save loaded before stays.
+// (and a file that could not be read with its cause, naming the file as the
+// system writes paths) and the save loaded before stays.
 void TestSaveFiles::badFilesAreRefused()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
+    QFETCH(QString, cause);
     const QString dir = FDir.filePath(QStringLiteral("잘못된 화일"));
     QVERIFY(QDir().mkpath(dir));
     const QString good = QDir(dir).filePath(QStringLiteral("좋은 세이브.KRV"));
@@ -171,7 +178,8 @@ void TestSaveFiles::badFilesAreRefused()
 
     TScriptedAnswerer answers;
     QVERIFY(!data.LoadFile(bad));
-    QCOMPARE(answers.Texts(), QStringList{message});
+    const QString line = QStringLiteral("원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(bad));
+    QCOMPARE(answers.Texts(), QStringList{cause.isEmpty() ? message : message + QLatin1Char('\n') + line});
     QCOMPARE(data.FFileName, good);
     QCOMPARE(ImageBytes(data), image);
     QCOMPARE(data.Gold(), 4242);

@@ -1,5 +1,6 @@
 #include "support/TDiskFaults.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -7,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+
+#include <string>
 
 namespace {
 
@@ -28,6 +31,54 @@ bool IsRegularPath(const char* path)
 
 int KillStep = 0;
 int StepsTaken = 0;
+
+// TearsReads: the file, the bytes it swaps with, and where the tear falls.
+std::string TornPath;
+std::string TornOther;
+int TearFirst = 1;
+std::size_t TearCut = 0;
+bool TearEvery = false;
+int ReadsFromStart = 0;
+
+bool IsTornFile(int fd)
+{
+    struct stat file;
+    struct stat named;
+    return fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && stat(TornPath.c_str(), &named) == 0
+        && file.st_dev == named.st_dev && file.st_ino == named.st_ino;
+}
+
+// Writes the other bytes over the file in place and keeps the ones it held
+// as the next other bytes.
+void SwapTornFile()
+{
+    const int fd = static_cast<int>(syscall(SYS_openat, AT_FDCWD, TornPath.c_str(), O_RDWR | O_CLOEXEC));
+    if (fd < 0)
+        return;
+    std::string held(TornOther.size(), '\0');
+    const ssize_t got = syscall(SYS_pread64, fd, held.data(), held.size(), off_t(0));
+    if (syscall(SYS_pwrite64, fd, TornOther.data(), TornOther.size(), off_t(0)) == ssize_t(TornOther.size())
+        && got == ssize_t(held.size()))
+        TornOther = held;
+    syscall(SYS_close, fd);
+}
+
+// A read of the torn file from its first byte: the bytes before the tear,
+// then the file rewritten. The reader goes on reading the new bytes.
+bool TearsThisRead(int fd, std::size_t& count)
+{
+    if (CurrentFault != TDiskFaults::Fault::TearsReads || lseek(fd, 0, SEEK_CUR) != 0 || !IsTornFile(fd))
+        return false;
+    ++ReadsFromStart;
+    if (ReadsFromStart < TearFirst || (ReadsFromStart > TearFirst && !TearEvery))
+        return false;
+    if (TearCut == 0) {
+        SwapTornFile();
+        return false;
+    }
+    count = std::min(count, TearCut);
+    return true;
+}
 
 // One step of writing files; the process dies before the chosen one.
 void Step()
@@ -60,6 +111,10 @@ int OpenThrough(const char* path, int flags, mode_t mode)
         errno = EACCES;
         return -1;
     }
+    if (CurrentFault == TDiskFaults::Fault::FailsOpens && IsRegularPath(path)) {
+        errno = EACCES;
+        return -1;
+    }
     return static_cast<int>(syscall(SYS_openat, AT_FDCWD, path, flags, mode));
 }
 
@@ -86,6 +141,18 @@ void TDiskFaults::KillAtStep(int step)
 void TDiskFaults::DuringNextSync(std::function<void()> action) { SyncAction = std::move(action); }
 
 TDiskFaults::Fault TDiskFaults::Current() { return CurrentFault; }
+
+void TDiskFaults::TearReads(const char* path, const char* newer, std::size_t length, int first, std::size_t cut,
+                            bool every)
+{
+    Set(Fault::TearsReads);
+    TornPath = path;
+    TornOther.assign(newer, length);
+    TearFirst = first;
+    TearCut = cut;
+    TearEvery = every;
+    ReadsFromStart = 0;
+}
 
 extern "C" {
 
@@ -152,6 +219,11 @@ ssize_t read(int fd, void* buffer, size_t count)
     if (failing) {
         errno = EIO;
         return -1;
+    }
+    if (TearsThisRead(fd, count)) {
+        const ssize_t got = syscall(SYS_read, fd, buffer, count);
+        SwapTornFile();
+        return got;
     }
     return syscall(SYS_read, fd, buffer, count);
 }

@@ -5,6 +5,7 @@
 // files only (pipes and terminals work).
 // Set a fault in a forked child, never in the test process itself.
 
+#include <cstddef>
 #include <functional>
 
 class TDiskFaults
@@ -17,6 +18,8 @@ public:
         FailsReads,        // every read of a file fails with EIO
         FailsLaterReads,   // a read that reaches past a file's first 16 KiB fails with EIO
         FailsSecondOpen,   // the second open of a file fails with EACCES
+        FailsOpens,        // every open of a file fails with EACCES
+        TearsReads,        // a writer rewrites one file in place while it is read (see TearReads)
         FailsSync,         // writes succeed, but fsync() and fdatasync() of a file fail with ENOSPC
         KillsAtStep,       // the process kills itself (SIGKILL) at the n-th step of writing files
     };
@@ -34,4 +37,14 @@ public:
     // writing meanwhile). Not a fault: it may be set in the test process.
     static void DuringNextSync(std::function<void()> action);
     static constexpr int KillChunk = 4096;
+
+    // TearsReads: reads of the file at path that start at its first byte
+    // are counted; the first-th such read gets only the first cut bytes of
+    // the file as it is, and then the file is written over in place (same
+    // length, no truncation) with newer, as a game saving meanwhile would:
+    // the reader's next read finds newer's bytes. cut 0 rewrites the file
+    // before the read. With every, each later read from the first byte is
+    // torn the same way, the file swapping between its bytes and newer.
+    static void TearReads(const char* path, const char* newer, std::size_t length, int first, std::size_t cut,
+                          bool every);
 };

@@ -96,15 +96,18 @@ private slots:
     {
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QStringList>("messages");
-        QTest::newRow("dialog cancelled") << "" << QStringList{};
-        QTest::newRow("file rejected") << "bad" << QStringList{NotASave};
-        QTest::newRow("file missing") << "missing" << QStringList{"읽을 화일을 찻을 수 없습니다."};
+        QTest::addColumn<QString>("cause");  // on the last message's line after it, naming the file
+        QTest::newRow("dialog cancelled") << "" << QStringList{} << QString();
+        QTest::newRow("file rejected") << "bad" << QStringList{NotASave} << QString();
+        QTest::newRow("file missing") << "missing" << QStringList{"읽을 화일을 찻을 수 없습니다."}
+                                      << QStringLiteral("화일이 없습니다. 지워졌거나 옮겨졌을 수 있습니다.");
     }
 
     void StartUpEndsWithoutAFile()
     {
         QFETCH(QString, answer);
         QFETCH(QStringList, messages);
+        QFETCH(QString, cause);
         TFormRunner runner(Hero());
         TSaveFixture bad = Hero();
         bad.SetByte(0, 'X');
@@ -112,6 +115,8 @@ private slots:
         TScriptedAnswerer answers;
         QVERIFY(!runner.Start(answer.isEmpty() ? QString() : runner.PathOf(answer)));
         QCOMPARE(runner.OpenDialogRuns(), 1);
+        if (!cause.isEmpty())
+            messages.last() += QStringLiteral("\n원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(runner.PathOf(answer)));
         QCOMPARE(answers.Texts(), messages);
     }
 

@@ -17,11 +17,16 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -161,11 +166,11 @@ private slots:
     void otherProgramsChangeMeetsThePlayers_data()
     {
         QTest::addColumn<QString>("moment");    // save, close, activation
-        QTest::addColumn<QString>("outside");   // game, game shares, touch, half, deleted
+        QTest::addColumn<QString>("outside");   // game, game shares, touch, half, deleted, pipe
         QTest::addColumn<QString>("player");    // none, gold, person, share
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<QStringList>("asked");
-        QTest::addColumn<QString>("disk");      // original, game, mine (onto the original), merged (onto the game's), missing
+        QTest::addColumn<QString>("disk");      // original, game, mine (onto the original), merged (onto the game's), missing, pipe
         QTest::addColumn<QString>("bak");       // none, original, game
         QTest::addColumn<QString>("image");     // what the window then holds: game, mine, merged
         QTest::addColumn<int>("pending");       // lines of the pending list afterwards
@@ -199,6 +204,14 @@ private slots:
             << "save" << "deleted" << "gold" << QList<int>{no} << QStringList{Gone} << "missing" << "none" << "mine" << 1;
         QTest::newRow("a deleted file, at activation: nothing said")
             << "activation" << "deleted" << "gold" << QList<int>{} << QStringList{} << "missing" << "none" << "mine" << 1;
+#ifdef Q_OS_UNIX
+        // A named pipe in the save's place is no save, and opening it for
+        // reading must not wait for a writer.
+        QTest::newRow("a named pipe in its place, at save, 아니오: nothing waits, nothing written")
+            << "save" << "pipe" << "gold" << QList<int>{no} << QStringList{Gone} << "pipe" << "none" << "mine" << 1;
+        QTest::newRow("a named pipe in its place, at activation: nothing waits, nothing said")
+            << "activation" << "pipe" << "gold" << QList<int>{} << QStringList{} << "pipe" << "none" << "mine" << 1;
+#endif
         QTest::newRow("at close, 예: carried over, saved and closed")
             << "close" << "game" << "gold" << QList<int>{yes, yes} << QStringList{CloseQuestion, Changed} << "merged"
             << "game" << "merged" << 0;
@@ -238,6 +251,11 @@ private slots:
             WriteAsGame(runner.Path(), original.Bytes());
         } else if (outside == "deleted") {
             QVERIFY(QFile::remove(runner.Path()));
+        } else if (outside == "pipe") {
+#ifdef Q_OS_UNIX
+            QVERIFY(QFile::remove(runner.Path()));
+            QCOMPARE(::mkfifo(QFile::encodeName(runner.Path()).constData(), 0600), 0);
+#endif
         } else if (outside == "half") {
             // The game is still writing: the rest arrives while the editor waits.
             WriteAsGame(runner.Path(), game.Bytes().left(5000));
@@ -268,6 +286,8 @@ private slots:
         const QStringList names{"original", "game", "mine", "merged"};
         if (disk == "missing")
             QVERIFY(!QFile::exists(runner.Path()));
+        else if (disk == "pipe")
+            QVERIFY(QFileInfo::exists(runner.Path()) && !QFileInfo(runner.Path()).isFile());
         else
             QCOMPARE(runner.FileBytes(), expected[names.indexOf(disk)]);
         const QString backup = TSaveBackup::PathFor(runner.Path());
