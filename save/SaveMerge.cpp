@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cstring>
 
 namespace SaveMerge {
 
@@ -153,6 +154,10 @@ TMergeUnits::TMergeUnits(const Image& base, const Image& mine, const Image& thei
             const std::size_t at = PersonAt(person);
             if (at + SlotsEnd > image->size())
                 break;
+            // Slots as the base has them link nothing new.
+            if (image != &base && at + SlotsEnd <= base.size()
+                && std::memcmp(image->data() + at + SlotsBegin, base.data() + at + SlotsBegin, SlotsEnd - SlotsBegin) == 0)
+                continue;
             for (std::size_t slot = SlotsBegin; slot < SlotsEnd; ++slot) {
                 const int item = (*image)[at + slot];
                 if (item < ItemCount)
