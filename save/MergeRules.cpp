@@ -93,6 +93,8 @@ std::bitset<Layout::ItemCount> ItemsHeld(const Image& image)
 {
     using namespace Layout;
     std::bitset<ItemCount> held;
+    if (image.size() < LayoutEnd)
+        return held;
     const int ownTemplate = image[ProtagonistIndexOffset];
     for (int person = 0; person < PersonCount; ++person) {
         if (person == ownTemplate)
@@ -115,6 +117,8 @@ std::bitset<Layout::ItemCount> ItemsHeld(const Image& image)
 Broken FirstBroken(const Image& merged, const Image& mine, const Image& theirs)
 {
     using namespace Layout;
+    if (merged.size() < LayoutEnd || mine.size() < LayoutEnd || theirs.size() < LayoutEnd)
+        return {};
     for (int city = 0; city < CityCount; ++city) {
         if (!Kept(CityOf(merged, city), CityOf(mine, city), CityOf(theirs, city), SharesHold))
             return {Rule::CityShares, city};

@@ -44,12 +44,14 @@ bool SameShape(const ShipRecord& ship, const ShipRecord& other);
 
 // The items of image that someone holds, by item index: the protagonist,
 // a guild or a person (any person record but the chosen protagonist's own
-// template, whether the list shows the person or not).
+// template, whether the list shows the person or not: the attributes that
+// decide that are the player's to type). None in an image shorter than the
+// layout.
 std::bitset<Layout::ItemCount> ItemsHeld(const std::vector<std::uint8_t>& image);
 
 // The first rule, record by record, that held in both mine and theirs and
-// does not in merged; Rule::None when every one holds. The images are saves
-// of at least the layout's length.
+// does not in merged; Rule::None when every one holds, or when an image is
+// shorter than the layout (no save to hold rules).
 Broken FirstBroken(const std::vector<std::uint8_t>& merged, const std::vector<std::uint8_t>& mine,
                    const std::vector<std::uint8_t>& theirs);
 
