@@ -203,6 +203,14 @@ TMergeUnits::TMergeUnits(const Image& base, const Image& mine, const Image& thei
             append(unit, {person + SlotsBegin, person + SlotsEnd});
         }
     }
+    // Whether the player changed a linked unit is asked for each of its
+    // fields, and one unit may hold hundreds of them: it is known once.
+    for (int unit = 0; unit < units; ++unit) {
+        for (int span = FFirst[unit]; span < FEnd[unit] && !FMineChangedLinked[unit]; ++span) {
+            if (SpanDiffers(FSpans[span], base, mine))
+                FMineChangedLinked.set(static_cast<std::size_t>(unit));
+        }
+    }
 }
 
 int TMergeUnits::NodeOf(std::size_t offset) const
@@ -230,7 +238,10 @@ Unit TMergeUnits::Of(std::size_t offset) const
 
 bool TMergeUnits::MineChanged(std::size_t offset) const
 {
-    for (const Span& span : Of(offset)) {
+    const Unit unit = Of(offset);
+    if (unit.Linked() >= 0)
+        return FMineChangedLinked.test(static_cast<std::size_t>(unit.Linked()));
+    for (const Span& span : unit) {
         if (SpanDiffers(span, FBase, FMine))
             return true;
     }

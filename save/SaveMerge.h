@@ -24,6 +24,7 @@
 
 #include <QString>
 
+#include <bitset>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -105,6 +106,7 @@ private:
     std::uint16_t FFirst[Nodes];      // linked unit: its first span
     std::uint16_t FEnd[Nodes];        // linked unit: one past its last span
     Span FSpans[MostSpans];
+    std::bitset<Nodes> FMineChangedLinked;  // by linked unit
 };
 
 // theirs with every unit in which mine differs from base set to mine's
