@@ -1,10 +1,10 @@
 #pragma once
 // Carrying the player's changes onto a newer file that another program (the
-// game) wrote while the editor had the save open. The newer file is the base;
-// every unit in which the player changed a byte since the last load or save
-// takes the player's bytes, whole. A unit is what one rule ties together, so
-// the result keeps every rule that both the player's image and the newer
-// file kept (MergeRules checks them):
+// game) wrote while the editor had the save open. The newer file is where
+// the merge starts; every unit in which the player changed a byte since the
+// last load or save takes the player's bytes, whole. A unit is what one
+// rule ties together, so the result keeps every rule that both the player's
+// image and the newer file kept (MergeRules checks them):
 // - a city's three occupation slots (forces and shares): the total stays at
 //   most 100;
 // - a ship's type with its sails, fitting bits (the ram among them) and
