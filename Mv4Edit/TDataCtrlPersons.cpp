@@ -7,6 +7,7 @@
 #include "kit/TMessageService.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
+#include "save/ItemRules.h"
 #include "save/RecordRules.h"
 #include "save/SaveLayout.h"
 #include "text/Cp949.h"
@@ -39,29 +40,13 @@ std::array<TSpinEdit*, FieldCount> AttributeFields(const TForm1& f)
             f.PersonsMinSpinEdit, f.PersonsLucSpinEdit, f.PersonsHpSpinEdit};
 }
 
-// A person carries a weapon, an armour and three belongings.
-constexpr int CarriedSlots = 2 + Layout::Person::BelongingCount;
+using PersonRules::CarriedItems;
+using PersonRules::CarriedSlots;
 
 std::array<QLabel*, CarriedSlots> ItemLabels(const TForm1& f)
 {
     return {f.PersonsItem1Label, f.PersonsItem2Label, f.PersonsItem3Label, f.PersonsItem4Label,
             f.PersonsItem5Label};
-}
-
-// The weapon, the armour and the three belongings, in the order shown.
-std::array<int, CarriedSlots> CarriedItems(const PersonRecord& person)
-{
-    return {person.Weapon(), person.Armour(), person.Belonging(0), person.Belonging(1), person.Belonging(2)};
-}
-
-void SetCarried(PersonRecord& person, int slot, int item)
-{
-    if (slot == 0)
-        person.SetWeapon(item);
-    else if (slot == 1)
-        person.SetArmour(item);
-    else
-        person.SetBelonging(slot - 2, item);
 }
 
 // The protagonist's own record goes by the name of the protagonist chosen.
@@ -87,22 +72,12 @@ bool IsListed(const TDataCtrl& data, int index)
 // protagonist. Tells whether any slot held something.
 bool ReturnItems(TDataCtrl& data, PersonRecord& person)
 {
-    const auto items = CarriedItems(person);
-    bool moved = false;
-    for (int slot = 0; slot < CarriedSlots; ++slot) {
-        const int carried = items[static_cast<std::size_t>(slot)];
-        if (carried == Layout::NoItem)
-            continue;
-        // A slot may hold a number that is no item; it is emptied all the same.
-        if (carried < Layout::ItemCount) {
-            ItemEntry item = data.Item(carried);
-            item.SetState(Layout::ItemStateHeld);
-            data.PutItem(carried, item);
-        }
-        SetCarried(person, slot, Layout::NoItem);
-        moved = true;
+    const PersonRules::HandedBack back = PersonRules::EmptySlots(person);
+    for (int k = 0; k < back.Count; ++k) {
+        const int item = back.Items[static_cast<std::size_t>(k)];
+        data.PutItem(item, ItemRules::TakenBack(data.Item(item)));
     }
-    return moved;
+    return back.Any;
 }
 
 // An empty list (the filter on, and nobody of the protagonist's force

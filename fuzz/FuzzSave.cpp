@@ -246,10 +246,12 @@ void GameWrites(TForm1& f, TDataCtrl& data, TFuzzInput& in)
         }
         return false;
     };
+    // The units of the merge the window made.
+    const SaveMerge::TMergeUnits units(base, mine, game);
     for (const TSaveFields::Field& field : fields.Fields()) {
         if (shown(field))
             continue;
-        const bool playersChange = carried && SaveMerge::UnitDiffers(field.Offset, base, mine);
+        const bool playersChange = carried && units.MineChanged(field.Offset);
         const std::vector<std::uint8_t>& expected = playersChange ? mine : game;
         FUZZ_CHECK(std::equal(result.begin() + long(field.Offset), result.begin() + long(field.End()),
                               expected.begin() + long(field.Offset)));

@@ -1,6 +1,6 @@
 // Writes the seed corpus of the fuzz targets: fuzz/corpus/save (saves made
-// by the fixture builder, FuzzSaves.cpp) and fuzz/corpus/model (operation
-// lists for fuzz_model). Each run replaces the folders' files; the output is
+// by the fixture builder, FuzzSaves.cpp), fuzz/corpus/model (operation
+// lists for fuzz_model) and fuzz/corpus/merge (edit choices for fuzz_merge). Each run replaces the folders' files; the output is
 // the same every time. Files named "found-*" are inputs that once broke a
 // check of a target, kept as they were found: a run leaves them.
 //
@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -89,6 +90,37 @@ QList<TNamedSave> ModelSeeds()
     return seeds;
 }
 
+// Edit choices for fuzz_merge: the starting save (0 the smallest, 1 the
+// demo, 2..5 the full world of each protagonist), the numbers of the base's,
+// the player's and the game's edits, whether the newer file is one to refuse
+// (15), then the edits' own choices, here from a repeatable sequence.
+QList<TNamedSave> MergeSeeds()
+{
+    QList<TNamedSave> seeds;
+    std::uint32_t x = 0x4D455247u;  // xorshift32
+    const auto choices = [&x](int count) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i) {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            bytes += static_cast<char>(x & 0xFF);
+        }
+        return bytes;
+    };
+    const char* const starts[] = {"smallest", "demo", "world-0", "world-1", "world-2", "world-3"};
+    for (int start = 0; start < 6; ++start) {
+        for (int edits : {2, 7}) {
+            const QByteArray head = QByteArray(1, char(start)) + char(edits) + char(edits) + char(edits) + char(0);
+            seeds.append({QStringLiteral("%1-%2-edits.bin").arg(QString::fromLatin1(starts[start])).arg(edits),
+                          head + choices(240)});
+        }
+    }
+    seeds.append({QStringLiteral("demo-refused.bin"), Hex("01 02 03 04 0f 01 02") + choices(120)});
+    seeds.append({QStringLiteral("empty.bin"), QByteArray()});
+    return seeds;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -98,7 +130,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
-    if (!Replace(root + QStringLiteral("/save"), SaveSeeds()) || !Replace(root + QStringLiteral("/model"), ModelSeeds())) {
+    if (!Replace(root + QStringLiteral("/save"), SaveSeeds()) || !Replace(root + QStringLiteral("/model"), ModelSeeds())
+        || !Replace(root + QStringLiteral("/merge"), MergeSeeds())) {
         std::fprintf(stderr, "the seeds could not be written under %s\n", argv[1]);
         return 1;
     }

@@ -17,7 +17,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
 seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
-targets=${*:-save model}
+targets=${*:-save model merge}
 # libFuzzer's memory limit; above half of it libFuzzer purges the allocator
 # every second, which slows a long run that has grown (make fuzz-long sets
 # 16384 on a machine of 24 GB).

@@ -35,4 +35,10 @@ bool IsCarriedByPersons(int item)
 
 bool IsFigurehead(int item) { return KindOf(item) == FigureheadKind; }
 
+ItemEntry TakenBack(ItemEntry item)
+{
+    item.SetState(Layout::ItemStateHeld);
+    return item;
+}
+
 }  // namespace ItemRules

@@ -2,6 +2,8 @@
 // The rules of items that need no window: the step of an item's state and
 // the kinds of item that a person carries or a ship wears.
 
+#include "save/Records.h"
+
 namespace ItemRules {
 
 // Item kinds of the name tables that say where an item can be held.
@@ -23,5 +25,9 @@ bool IsCarriedByPersons(int item);
 
 // The figureheads sit on ships.
 bool IsFigurehead(int item);
+
+// An item entry once the protagonist has taken the item back (a dismissed
+// person's items): its state says the protagonist holds it, its place stays.
+ItemEntry TakenBack(ItemEntry item);
 
 }  // namespace ItemRules

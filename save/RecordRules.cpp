@@ -13,6 +13,37 @@ PersonRecord Maximized(PersonRecord person)
     return person;
 }
 
+std::array<int, CarriedSlots> CarriedItems(const PersonRecord& person)
+{
+    return {person.Weapon(), person.Armour(), person.Belonging(0), person.Belonging(1), person.Belonging(2)};
+}
+
+void SetCarried(PersonRecord& person, int slot, int item)
+{
+    if (slot == 0)
+        person.SetWeapon(item);
+    else if (slot == 1)
+        person.SetArmour(item);
+    else
+        person.SetBelonging(slot - 2, item);
+}
+
+HandedBack EmptySlots(PersonRecord& person)
+{
+    HandedBack back;
+    const auto items = CarriedItems(person);
+    for (int slot = 0; slot < CarriedSlots; ++slot) {
+        const int carried = items[static_cast<std::size_t>(slot)];
+        if (carried == Layout::NoItem)
+            continue;
+        if (carried < Layout::ItemCount)
+            back.Items[static_cast<std::size_t>(back.Count++)] = carried;
+        SetCarried(person, slot, Layout::NoItem);
+        back.Any = true;
+    }
+    return back;
+}
+
 }  // namespace PersonRules
 
 namespace CityRules {

@@ -28,6 +28,27 @@ inline constexpr std::array<std::size_t, FieldCount> FieldBytes = {
 // What 최대값 and leaving the panel store: every field at the limit.
 PersonRecord Maximized(PersonRecord person);
 
+// A person carries a weapon, an armour and three belongings.
+inline constexpr int CarriedSlots = 2 + Layout::Person::BelongingCount;
+
+// The weapon, the armour and the three belongings, in the order the page
+// shows them.
+std::array<int, CarriedSlots> CarriedItems(const PersonRecord& person);
+void SetCarried(PersonRecord& person, int slot, int item);
+
+// The items a dismissal hands back to the protagonist, who takes each of
+// them into the item table with ItemRules::TakenBack.
+struct HandedBack {
+    std::array<int, CarriedSlots> Items{};
+    int Count = 0;       // the first Count of Items
+    bool Any = false;    // whether any slot held something
+};
+
+// Empties every item slot of person, as a dismissal does. A slot may hold a
+// number that is no item: it is emptied all the same, and only the numbers
+// within the item table are handed back.
+HandedBack EmptySlots(PersonRecord& person);
+
 }  // namespace PersonRules
 
 namespace CityRules {

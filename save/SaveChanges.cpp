@@ -243,7 +243,12 @@ QStringList Lines(const std::vector<std::uint8_t>& from, const std::vector<std::
             const QString where =
                 end - at == 1 ? OffsetText(at) : OffsetText(at) + QLatin1Char('-') + OffsetText(end - 1);
             lines.append(QStringLiteral("%1: %2 → %3").arg(where, Hex(saved + at, end - at), Hex(image + at, end - at)));
-            if (marked && marked(at))
+            // Each byte of the run is a unit of its own: the run is marked
+            // when any of them is.
+            bool anyMarked = false;
+            for (std::size_t b = at; marked && !anyMarked && b < end; ++b)
+                anyMarked = marked(b);
+            if (anyMarked)
                 lines.last() += mark;
         }
         at = end;

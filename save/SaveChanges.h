@@ -18,8 +18,8 @@
 
 namespace SaveChanges {
 
-// Tells whether the line of the field (or the run of unnamed bytes) starting
-// at offset is to be marked.
+// Tells whether the line of the field starting at offset is to be marked;
+// a run of unnamed bytes is marked when it tells so of any of its bytes.
 using Marked = std::function<bool(std::size_t offset)>;
 
 // The changes from before to after. The records and values go by the names
