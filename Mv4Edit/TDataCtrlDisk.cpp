@@ -9,7 +9,6 @@
 #include "kit/TMessageService.h"
 #include "save/SaveChanges.h"
 #include "save/SaveMerge.h"
-#include "save/SaveLayout.h"
 #include "save/TSaveBackup.h"
 #include "save/TSaveError.h"
 #include "save/WholeFile.h"
@@ -50,22 +49,6 @@ const QString LockedCause =
 // instead: "<file name>.edit-<time>".
 const QString EditedTag = QStringLiteral(".edit");
 
-// The game's newer file takes the player's changes field by field only when
-// it is a save of the same protagonist and size.
-bool CanCarryOver(const std::vector<std::uint8_t>& base, const std::vector<std::uint8_t>& newer, QString& why)
-{
-    if (base.size() != newer.size()) {
-        why = QStringLiteral("크기가 다릅니다 (%1 → %2 바이트).").arg(base.size()).arg(newer.size());
-        return false;
-    }
-    if (base.size() > Layout::ProtagonistIndexOffset
-        && base[Layout::ProtagonistIndexOffset] != newer[Layout::ProtagonistIndexOffset]) {
-        why = QStringLiteral("다른 주인공의 세이브입니다.");
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool TDataCtrl::DiskLooksChanged() const
@@ -84,7 +67,9 @@ QStringList TDataCtrl::OutsideChanges(const std::vector<std::uint8_t>& base, con
 {
     // The player's changes are those of the image against the file's bytes
     // as the pages showed them.
-    const auto mine = [this](std::size_t offset) { return SaveMerge::UnitDiffers(offset, FSaved, FImage); };
+    // Only the fields the player changed themselves are marked, not every
+    // field of the units they move.
+    const auto mine = [this](std::size_t offset) { return SaveMerge::FieldDiffers(offset, FSaved, FImage); };
     QStringList lines = SaveChanges::Between(base, newer, View(), mine, BothChangedMark);
     QStringList detail;
     detail << QStringLiteral("다른 프로그램이 바꾼 내용 (%1건):").arg(lines.size());
@@ -150,7 +135,7 @@ TDataCtrl::DiskOutcome TDataCtrl::CheckDisk(DiskMoment moment)
     FAskedAbout = look.Bytes;
     FDiskAsked = true;
     QString why;
-    if (!CanCarryOver(FSaved, look.Bytes, why))
+    if (!SaveMerge::CanCarryOver(FSaved, look.Bytes, &why))
         return FDiskOutcome = ChooseWhole(look, why);
     switch (TMessageService::Show(ChangedQuestion, TMessageService::Type::Information,
                                   TMessageService::Yes | TMessageService::No | TMessageService::Cancel,
@@ -220,7 +205,7 @@ TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& 
         return SaveRound::Saved;
     }
     QString why;
-    if (!CanCarryOver(base, replaced.Bytes, why)) {
+    if (!SaveMerge::CanCarryOver(base, replaced.Bytes, &why)) {
         if (TMessageService::Show(FoundOtherSaveQuestion.arg(why, keptAt), TMessageService::Type::Information,
                                   TMessageService::Yes | TMessageService::No)
             == TMessageService::Yes)
