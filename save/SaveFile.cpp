@@ -160,6 +160,12 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
     }
     if (!replacement.Aside.isEmpty()) {
         Classify(replacement.Aside, options.Known, replaced);
+        // What another program still writes there is kept, whatever it holds now.
+        if (replacement.AsideHeld && !replaced.Other) {
+            replaced.Other = true;
+            replaced.IsSave = false;
+            replaced.Bytes.clear();
+        }
         if (replaced.Other || backupDue || options.KeepReplaced) {
             const TSaveError kept = TSaveBackup::Keep(beside, replacement.Aside, backupDue,
                                                       replaced.Other || options.KeepReplaced, replaced.KeptAt);

@@ -192,6 +192,37 @@ bool CopyAside(const QByteArray& from, const QByteArray& copy)
     return copied;
 }
 
+// A program that opened the save before the swap (a game writing it in
+// place) writes on into the file put aside. It is read only once every other
+// program has let go of it, which a write lease tells: the system grants one
+// only on a file nobody else has open. Waits up to a second; true when
+// nobody holds it, or when the system cannot tell (no leases there).
+bool LetGo(const QByteArray& aside)
+{
+#ifdef Q_OS_LINUX
+    const int fd = ::open(aside.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    bool free = true;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+            (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
+            free = true;
+            break;
+        }
+        if (errno != EAGAIN && errno != EBUSY)
+            break;
+        free = false;
+        ::usleep(20 * 1000);
+    }
+    ::close(fd);
+    return free;
+#else
+    Q_UNUSED(aside);
+    return true;
+#endif
+}
+
 bool SwapUnsupported(int code) { return code == EINVAL || code == ENOSYS || code == EOPNOTSUPP; }
 
 // Puts the new file at the target's name where the system cannot swap: what is
@@ -300,6 +331,7 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
             r.Outcome = Result::Written;
             r.Aside = QFile::decodeName(fresh);
             r.Swapped = true;
+            r.AsideHeld = !LetGo(fresh);
             return r;
         }
         code = errno;
@@ -321,6 +353,7 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
             if (ReplaceWithoutSwap(path, target, fresh, aside, code)) {
                 r.Outcome = Result::Written;
                 r.Aside = aside;
+                r.AsideHeld = !aside.isEmpty() && !LetGo(QFile::encodeName(aside));
                 return r;
             }
         }

@@ -37,6 +37,10 @@ struct Replacement {
     // was there. The caller keeps or removes it.
     QString Aside;
     bool Swapped = false;  // the system exchanged the two in one step
+    // Another program still had the file put aside open after a wait (a game
+    // writing the save in place when the swap came): what it writes goes
+    // there, so it is to be kept whatever it holds now.
+    bool AsideHeld = false;
 };
 
 Replacement Replace(const QString& path, const char* data, std::size_t size);

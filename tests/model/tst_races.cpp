@@ -18,6 +18,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -136,6 +139,35 @@ private slots:
             QVERIFY(data.Undo());
             QCOMPARE(Image(data), player);
         }
+    }
+
+    // The game opened the save to write it in place just before the swap, and
+    // writes after it: its bytes go into the file put aside. The save waits
+    // for it to let go, then finds the game's save there and asks.
+    void aGameWritingInPlaceAcrossTheSwapIsWaitedFor()
+    {
+        TDataCtrl data;
+        QVERIFY(data.LoadFile(FPath));
+        EditGold(data, 2000);
+        TScriptedAnswerer answers({TMessageService::Cancel});
+        QVERIFY(data.SaveFile());  // the first save of the load, which owes a backup
+        EditGold(data, 2500);
+        std::thread game;
+        TDiskFaults::DuringNextSync([&] {
+            const int fd = ::open(QFile::encodeName(FPath).constData(), O_WRONLY);
+            QVERIFY(fd >= 0);
+            game = std::thread([fd, this] {
+                ::usleep(150 * 1000);
+                (void)!::pwrite(fd, FGame.constData(), size_t(FGame.size()), 0);
+                ::close(fd);
+            });
+        });
+        QVERIFY(data.SaveFile());
+        game.join();
+        QCOMPARE(answers.Messages().size(), 1);
+        QVERIFY2(answers.Texts()[0].startsWith(FoundStart), qPrintable(answers.Texts()[0]));
+        QCOMPARE(ReadFileBytes(FBackup), FGame);
+        QCOMPARE(ReadFileBytes(FPath), Image(data));
     }
 
     // A question of the save (here: the backup cannot be made) is on screen
