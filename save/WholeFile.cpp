@@ -439,7 +439,11 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
     }
     QFile::remove(freshName);
     r.Outcome = Result::WriteFailed;
-    r.Error = FileError::Cause(path, 0, qt_error_string(int(code)));
+    // The game holding the save open is the usual cause.
+    const int known = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ? EBUSY
+        : code == ERROR_ACCESS_DENIED                                              ? EACCES
+                                                                                   : 0;
+    r.Error = FileError::Cause(path, known, qt_error_string(int(code)));
     return r;
 }
 #endif
