@@ -62,6 +62,9 @@ bool TDataCtrl::LoadFile(const QString& path)
     FFromVirtualStore = inUse != path;
     const QFileInfo name(inUse);
     FLinkTarget = name.isSymLink() ? name.canonicalFilePath() : QString();
+    FOverwriteAgreed = false;
+    FLinkAgreed = false;
+    FKeepReplaced = false;
     FOnDisk.Remember(inUse, FImage);
     FAskedAbout.clear();
     FLookedAt = TSaveOnDisk::Stamp();
