@@ -2,6 +2,7 @@
 // before the first save replaces the file, never left by a save that failed;
 // ".orig" made once for good. A save that cannot make them asks the player.
 
+#include "support/ChildReport.h"
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
@@ -49,31 +50,8 @@ QStringList Entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// Runs body in a forked child, where faults may be set, and hands back what
-// it reported; an empty result when the child did not finish.
-QByteArray InChild(const std::function<QByteArray()>& body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const QByteArray report = body();
-        const ssize_t written = ::write(fds[1], report.constData(), size_t(report.size()));
-        _exit(written == report.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray received;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        received.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? received : QByteArray();
-}
+// Runs body in a forked child, where faults may be set.
+QByteArray InChild(const std::function<QByteArray()>& body) { return RunInChild(body); }
 
 // One save in a child: "1" or "0" for its result and for FModified, then
 // the messages shown, a line each.

@@ -5,6 +5,7 @@
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveOnDisk.h"
+#include "support/ChildReport.h"
 #include "support/DemoSave.h"
 #include "support/TDiskFaults.h"
 #include "support/TSaveFixture.h"
@@ -95,12 +96,7 @@ struct ChildReport {
 ChildReport InChild(const std::function<void()>& prepare, const std::function<bool(TDataCtrl&)>& step,
                     TDataCtrl& data, const QList<TMessageService::Button>& answers = {})
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
+    const QByteArray received = RunInChild([&] {
         TScriptedAnswerer answerer(answers);
         prepare();
         const bool result = step(data);
@@ -108,20 +104,10 @@ ChildReport InChild(const std::function<void()>& prepare, const std::function<bo
         report += '\n' + data.FFileName.toUtf8();
         for (const QString& text : answerer.Texts())
             report += '\n' + text.toUtf8();
-        const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
-        _exit(written == report.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray received;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        received.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return report;
+    });
     ChildReport report;
-    report.Exited = WIFEXITED(status) && WEXITSTATUS(status) == 0 && received.size() >= 2;
+    report.Exited = received.size() >= 2;
     if (report.Exited) {
         report.Result = received[0] == '1';
         report.Modified = received[1] == '1';
@@ -145,12 +131,7 @@ struct LookReport {
 // bytes disk knows, waiting not at all between reads.
 LookReport LookInChild(const std::function<void()>& prepare, TSaveOnDisk disk, const QString& path)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ::close(fds[0]);
+    const QByteArray received = RunInChild([&] {
         prepare();
         int waits = 0;
         const TSaveOnDisk::Look look = disk.Reread(path, [&waits](int) { ++waits; });
@@ -158,20 +139,10 @@ LookReport LookInChild(const std::function<void()>& prepare, TSaveOnDisk disk, c
         QByteArray report;
         report.append(char(look.What)).append(char(waits));
         report.append(reinterpret_cast<const char*>(look.Bytes.data()), qsizetype(look.Bytes.size()));
-        const ssize_t written = ::write(fds[1], report.constData(), static_cast<size_t>(report.size()));
-        _exit(written == report.size() ? 0 : 1);
-    }
-    ::close(fds[1]);
-    QByteArray received;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
-        received.append(buffer, n);
-    ::close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        return report;
+    });
     LookReport report;
-    report.Exited = WIFEXITED(status) && WEXITSTATUS(status) == 0 && received.size() >= 2;
+    report.Exited = received.size() >= 2;
     if (report.Exited) {
         report.What = received[0];
         report.Waits = received[1];
