@@ -7,6 +7,7 @@
 #include "Mv4Edit/TDataCtrl.h"
 
 #include "kit/TMessageService.h"
+#include "save/FileError.h"
 #include "save/SaveChanges.h"
 #include "save/SaveMerge.h"
 #include "save/TSaveBackup.h"
@@ -179,7 +180,7 @@ QString TDataCtrl::KeepPlayersImage(const std::vector<std::uint8_t>& image) cons
     if (WholeFile::Write(path, reinterpret_cast<const char*>(image.data()), image.size(), error)
         != WholeFile::Result::Written) {
         TMessageService::Error(TSaveError(TSaveError::Kind::SaveFailed,
-                                          QStringLiteral("원인: %1 (%2)").arg(error, QDir::toNativeSeparators(path)))
+                                          FileError::Line(path, error))
                                    .Message());
         return QString();
     }

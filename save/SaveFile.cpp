@@ -53,9 +53,7 @@ TSaveError ReadCandidate(const QString& path, RegularFile::Handle& file, std::ve
 // The cause of a failed write, as the backup's causes are told.
 QString CauseLine(const QString& path, const QString& cause)
 {
-    if (cause.isEmpty())
-        return QString();
-    return QStringLiteral("원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(path));
+    return cause.isEmpty() ? QString() : FileError::Line(path, cause);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString CauseLine = QStringLiteral("원인: %1 (%2)");
-
 // Anything at all under that name, a link to nothing included.
 bool Taken(const QString& path)
 {
@@ -37,10 +35,7 @@ QString BlockedCause(const QString& path)
     return FileError::Cause(path, EISDIR);
 }
 
-QString CauseOf(const QString& path, const QString& error)
-{
-    return CauseLine.arg(error, QDir::toNativeSeparators(path));
-}
+QString CauseOf(const QString& path, const QString& error) { return FileError::Line(path, error); }
 
 bool IsFolder(const QString& path)
 {
