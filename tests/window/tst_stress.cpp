@@ -386,6 +386,7 @@ class TstStress : public QObject
 
     QList<Event> FEvents;
     QSet<std::int32_t> FSeen;  // marks the editor showed or took in
+    QSet<std::int32_t> FInBackup;  // marks ".bak" held after some step of the editor
     std::int64_t FStart = 0;
 
     void Log(const QString& text) { FEvents.append({Now(), text}); }
@@ -403,17 +404,92 @@ class TstStress : public QObject
         const QString save = data.FFileName;
         const qsizetype files =
             QDir(QFileInfo(save).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).size();
+        const std::int32_t inBackup = MarkOf(ReadFileBytes(save + ".bak"));
+        FInBackup.insert(inBackup);
         Log(QStringLiteral("editor %1: image %2, as shown %3, on disk as known %4, asked about %5, modified %6; "
                            "the save holds %7, .bak %8, %9 files")
                 .arg(step, MarkText(marks[0]), MarkText(marks[1]), MarkText(marks[2]), MarkText(marks[3]))
                 .arg(int(data.FModified))
-                .arg(MarkText(MarkOf(ReadFileBytes(save))), MarkText(MarkOf(ReadFileBytes(save + ".bak"))))
+                .arg(MarkText(MarkOf(ReadFileBytes(save))), MarkText(inBackup))
                 .arg(files));
     }
 
     QString TimeText(std::int64_t at) const { return QString::number(double(at - FStart) / 1e6, 'f', 3) + " ms"; }
 
 private slots:
+    // The one way of losing a state that the stress below meets, step by
+    // step: the game truncates its save and is still writing it when the
+    // editor's swap puts its file aside. The editor finds no save there,
+    // keeps it as ".bak" and says so; the game finishes writing into that
+    // kept file. When the editor next takes the game's newer file and saves,
+    // the backup that save owes must not put the finished state out of reach.
+    void aStateFinishedInTheKeptFileOutlivesTheNextBackup()
+    {
+        TSaveFixture base;
+        base.FillUnnamed(31).SetGold(0, 1000).SetLevel(10);
+        TFormRunner runner(base);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        const QByteArray path = QFile::encodeName(runner.Path());
+        std::vector<std::uint8_t> first(base.Bytes().begin(), base.Bytes().end());
+        Bytes::SetI32(first.data() + MarkOffset, FirstMark + 1);
+        std::vector<std::uint8_t> second = first;
+        Bytes::SetI32(second.data() + MarkOffset, FirstMark + 2);
+        Bytes::SetU8(second.data() + Layout::LevelOffset, 11);
+        constexpr std::size_t Piece = 5000;
+
+        // A first save makes ".orig", which from then on holds the file as it
+        // was before the editor first replaced it.
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("1500"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QVERIFY(QFile::exists(runner.Path() + ".orig"));
+
+        int game = -1;
+        TDiskFaults::DuringNextSync([&] {
+            game = ::open(path.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            QVERIFY(game >= 0);
+            QVERIFY(WriteRange(game, first.data(), 0, Piece));
+        });
+        TScriptedAnswerer answerer;
+        answerer.WhileShown([&](const QString& text) {
+            if (game >= 0 && text.startsWith(FoundNoticeStart)) {
+                QVERIFY(WriteRange(game, first.data(), Piece, first.size()));
+                ::close(game);
+                game = -1;
+            }
+        });
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("2000"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(answerer.Texts().size(), 1);
+        QVERIFY2(answerer.Texts()[0].startsWith(FoundNoticeStart), qPrintable(answerer.Texts()[0]));
+        QCOMPARE(game, -1);
+        QCOMPARE(MarkOf(ReadFileBytes(runner.Path() + ".bak")), FirstMark + 1);
+
+        // The game saves again, as a new file renamed into place; the player
+        // comes back (the newer file is read), edits and saves.
+        const QByteArray fresh = path + ".game-new";
+        QVERIFY(WriteFileBytes(QFile::decodeName(fresh),
+                               QByteArray(reinterpret_cast<const char*>(second.data()), qsizetype(second.size()))));
+        QCOMPARE(::rename(fresh.constData(), path.constData()), 0);
+        Activate(f);
+        QCOMPARE(MarkOf(runner.Data().FImage), FirstMark + 2);
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("3000"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QCOMPARE(answerer.Texts().size(), 1);
+
+        QStringList holding;
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            if (MarkOf(ReadFileBytes(QDir(folder).filePath(entry))) == FirstMark + 1)
+                holding.append(entry);
+        QVERIFY2(!holding.isEmpty(),
+                 qPrintable(QStringLiteral("the game's finished state is in none of: ") + entries.join(", ")));
+    }
+
     void nothingTheGameWritesIsLost()
     {
         const int rounds = Setting("MV4_STRESS_ROUNDS", 200);
@@ -586,6 +662,7 @@ private slots:
 
         int lost = 0;
         int failed = 0;
+        int backupsGone = 0;
         int writesOfKind[WriteKinds] = {};
         QMap<QString, int> whereFound;
         QStringList report;
@@ -606,6 +683,11 @@ private slots:
                 where = QStringLiteral("shown to the player or taken in by the editor");
             else if (superseded)
                 where = QStringLiteral("written over by the game itself");
+            // Kept in ".bak" once, and now on disk nowhere: the player was
+            // told of a copy that is gone (a loss only when nothing else
+            // accounts for the state).
+            if (FInBackup.contains(w.Mark) && w.Mark != finalMark && !kept.contains(w.Mark))
+                ++backupsGone;
             if (!where.isEmpty()) {
                 ++whereFound[where];
                 continue;
@@ -633,7 +715,8 @@ private slots:
         summary << QStringLiteral("the game's states:");
         for (auto it = whereFound.cbegin(); it != whereFound.cend(); ++it)
             summary << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
-        summary << QStringLiteral("files at the end: %1").arg(entries.join(", "));
+        summary << QStringLiteral("  held by \".bak\" after some step, on disk nowhere at the end: %1").arg(backupsGone);
+        summary << QStringLiteral("files at the end: %1").arg(entries.size());
         summary << QStringLiteral("final save holds %1").arg(MarkText(finalMark));
         summary << QStringLiteral("lost: %1").arg(lost);
         qInfo().noquote() << summary.join('\n');
