@@ -22,6 +22,7 @@
 #include "save/SaveLayout.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -231,13 +232,29 @@ void PlayOn(std::uint8_t* state, TGameDice& dice, std::int32_t mark)
     }
 }
 
+// The game's dice for one write, thrown in the order the game throws them:
+// the wait before it, then (once it has read the file) its next state and
+// the way it writes it. The test throws them again to know every state.
+std::int64_t WaitBeforeWrite(TGameDice& dice)
+{
+    // Mostly a save every few milliseconds; now and then the game plays a
+    // while without saving, so that the window's saves go through too.
+    return dice.Below(12) == 0 ? 50000 + dice.Below(250001) : dice.Below(20001);
+}
+
+void PlanWrite(TGameDice& dice, std::uint8_t* state, std::size_t size, GameWrite& write)
+{
+    PlayOn(state, dice, write.Mark);
+    write.Kind = std::int32_t(dice.Below(WriteKinds));
+    write.Split = dice.Below(3) == 0 ? std::int32_t(size) : std::int32_t(1 + dice.Below(std::uint32_t(size) - 1));
+    write.PauseMicroseconds = dice.Below(2) == 0 ? 0 : std::int32_t(dice.Below(5001));
+}
+
 [[noreturn]] void PlayTheGame(const GameSetup& game)
 {
     TGameDice dice(game.Seed);
     for (std::int32_t n = 1; !game.Counters->Stop.load(); ++n) {
-        // Mostly a save every few milliseconds; now and then the game plays
-        // a while without saving, so that the window's saves go through too.
-        Pause(dice.Below(12) == 0 ? 50000 + dice.Below(250001) : dice.Below(20001));
+        Pause(WaitBeforeWrite(dice));
         if (game.Counters->Stop.load())
             break;
         GameWrite write;
@@ -247,10 +264,7 @@ void PlayOn(std::uint8_t* state, TGameDice& dice, std::int32_t mark)
         if (got >= ssize_t(MarkOffset + 4))
             write.FoundMark = Bytes::I32(game.ReadBack + MarkOffset);
         write.FoundOwn = got == ssize_t(game.Size) && std::memcmp(game.ReadBack, game.Previous, game.Size) == 0;
-        PlayOn(game.State, dice, write.Mark);
-        write.Kind = std::int32_t(dice.Below(WriteKinds));
-        write.Split = dice.Below(3) == 0 ? std::int32_t(game.Size) : std::int32_t(1 + dice.Below(game.Size - 1));
-        write.PauseMicroseconds = dice.Below(2) == 0 ? 0 : std::int32_t(dice.Below(5001));
+        PlanWrite(dice, game.State, game.Size, write);
         write.Start = Now();
         write.Error = WriteState(game, write);
         write.End = Now();
@@ -271,6 +285,18 @@ const QString FoundNoticeStart = QStringLiteral("저장하는 사이에 이 화�
 const QString UnreadableStart = QStringLiteral("이 화일이 다른 프로그램에서 바뀌어 읽을 수 없습니다");
 const QString KeptChanging = QStringLiteral("저장하는 동안 다른 프로그램(게임)이 이 화일을 계속 바꾸었습니다");
 const QString PlayersHeading = QStringLiteral("이 에디터에서 바꾼 내용");
+
+// An image with the player's gold left out: the editor's image after a
+// carry-over has the fingerprint of the game's state it was carried onto.
+QByteArray Fingerprint(const std::uint8_t* bytes, std::size_t size)
+{
+    QByteArray copy(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    if (size >= Layout::GoldOffsets[0] + Layout::GoldWidth)
+        copy.replace(qsizetype(Layout::GoldOffsets[0]), qsizetype(Layout::GoldWidth), QByteArray(Layout::GoldWidth, 0));
+    return QCryptographicHash::hash(copy, QCryptographicHash::Md5);
+}
+
+QByteArray Fingerprint(const std::vector<std::uint8_t>& bytes) { return Fingerprint(bytes.data(), bytes.size()); }
 
 std::int32_t MarkOf(const std::vector<std::uint8_t>& bytes)
 {
@@ -387,6 +413,15 @@ class TstStress : public QObject
     QList<Event> FEvents;
     QSet<std::int32_t> FSeen;  // marks the editor showed or took in
     QSet<std::int32_t> FInBackup;  // marks ".bak" held after some step of the editor
+    // After each step of the editor: its image and the file as it knows it
+    // is on disk, by fingerprint, and whether the step wrote the save.
+    struct Held {
+        qsizetype Event;
+        QByteArray Image;
+        QByteArray OnDisk;
+        bool Wrote;
+    };
+    QList<Held> FHeld;
     std::int64_t FStart = 0;
 
     void Log(const QString& text) { FEvents.append({Now(), text}); }
@@ -394,12 +429,13 @@ class TstStress : public QObject
     // What the editor holds after one of its steps: the image, the file as
     // the pages showed it, the file as it knows it is on disk, and the newer
     // file it last asked about.
-    void TakeInWhatTheEditorHolds(TDataCtrl& data, const QString& step)
+    void TakeInWhatTheEditorHolds(TDataCtrl& data, const QString& step, bool wrote = false)
     {
         const std::int32_t marks[] = {MarkOf(data.FImage), MarkOf(data.FSaved), MarkOf(data.FOnDisk.Bytes()),
                                       MarkOf(data.FAskedAbout)};
         for (const std::int32_t mark : marks)
             FSeen.insert(mark);
+        FHeld.append({FEvents.size(), Fingerprint(data.FImage), Fingerprint(data.FOnDisk.Bytes()), wrote});
         // For the story of a lost state only: the editor did not see these.
         const QString save = data.FFileName;
         const qsizetype files =
@@ -629,7 +665,8 @@ private slots:
                 : syncs > syncsBefore                       ? QStringLiteral("written")
                                                             : QStringLiteral("nothing to write (the game's file taken)");
             ++saveOutcomes[outcome];
-            TakeInWhatTheEditorHolds(data, QStringLiteral("after the save (%1)").arg(outcome));
+            TakeInWhatTheEditorHolds(data, QStringLiteral("after the save (%1)").arg(outcome),
+                                     outcome == QStringLiteral("written"));
             Pause(dice.bounded(10001));
         }
 
@@ -649,6 +686,35 @@ private slots:
         std::memcpy(writes.data(), logBytes.constData(), std::size_t(logBytes.size()));
         for (std::size_t i = 0; i < writes.size(); ++i)
             QCOMPARE(writes[i].Mark, FirstMark + std::int32_t(i) + 1);
+
+        // Every state the game made, thrown again from its dice: an image of
+        // the editor's that is none of them mixes two states of the game
+        // (read while the game was between the pieces of a write).
+        QSet<QByteArray> states{Fingerprint(reinterpret_cast<const std::uint8_t*>(base.Bytes().constData()),
+                                            std::size_t(base.Bytes().size()))};
+        {
+            TGameDice replay(game.Seed);
+            std::vector<std::uint8_t> again(base.Bytes().begin(), base.Bytes().end());
+            for (const GameWrite& w : writes) {
+                (void)WaitBeforeWrite(replay);
+                GameWrite planned;
+                planned.Mark = w.Mark;
+                PlanWrite(replay, again.data(), again.size(), planned);
+                QCOMPARE(planned.Kind, w.Kind);
+                QCOMPARE(planned.Split, w.Split);
+                QCOMPARE(planned.PauseMicroseconds, w.PauseMicroseconds);
+                states.insert(Fingerprint(again));
+            }
+        }
+        QSet<QByteArray> mixedImages;
+        int mixedWrites = 0;
+        qsizetype firstMixedWrite = -1;
+        for (const Held& held : FHeld) {
+            if (!states.contains(held.Image))
+                mixedImages.insert(held.Image);
+            if (held.Wrote && !states.contains(held.OnDisk) && mixedWrites++ == 0)
+                firstMixedWrite = held.Event;
+        }
 
         // Every file in the save's folder now: the save, the backups, the
         // player's images kept aside, whatever else the editor left.
@@ -692,7 +758,7 @@ private slots:
                 ++whereFound[where];
                 continue;
             }
-            if (++lost <= 5)
+            if (++lost <= 10)
                 report << Story(writes, i, kept);
         }
 
@@ -716,12 +782,26 @@ private slots:
         for (auto it = whereFound.cbegin(); it != whereFound.cend(); ++it)
             summary << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
         summary << QStringLiteral("  held by \".bak\" after some step, on disk nowhere at the end: %1").arg(backupsGone);
+        summary << QStringLiteral("images the editor held that mix two states of the game: %1").arg(mixedImages.size());
+        summary << QStringLiteral("saves that wrote such a mix: %1").arg(mixedWrites);
+        const QByteArray finalBytes = runner.FileBytes();
+        summary << QStringLiteral("the final save is a state of the game (with the player's gold): %1")
+                       .arg(states.contains(Fingerprint(reinterpret_cast<const std::uint8_t*>(finalBytes.constData()),
+                                                        std::size_t(finalBytes.size())))
+                                ? "yes"
+                                : "no");
         summary << QStringLiteral("files at the end: %1").arg(entries.size());
         summary << QStringLiteral("final save holds %1").arg(MarkText(finalMark));
         summary << QStringLiteral("lost: %1").arg(lost);
         qInfo().noquote() << summary.join('\n');
         if (lost)
             qInfo().noquote() << report.join("\n\n");
+        if (firstMixedWrite >= 0) {
+            QStringList lines{QStringLiteral("The first save that wrote a mix of two states of the game:")};
+            for (qsizetype i = std::max<qsizetype>(0, firstMixedWrite - 30); i < firstMixedWrite; ++i)
+                lines << TimeText(FEvents[i].At) + "  " + FEvents[i].Text;
+            qInfo().noquote() << lines.join('\n');
+        }
 
         QVERIFY(saves >= rounds);
         QVERIFY(int(writes.size()) >= rounds);
