@@ -422,6 +422,8 @@ class TstStress : public QObject
         bool Wrote;
     };
     QList<Held> FHeld;
+    // Where each state of the game first differs from the one before it.
+    std::vector<std::size_t> FFirstChange;
     std::int64_t FStart = 0;
 
     void Log(const QString& text) { FEvents.append({Now(), text}); }
@@ -443,11 +445,12 @@ class TstStress : public QObject
         const std::int32_t inBackup = MarkOf(ReadFileBytes(save + ".bak"));
         FInBackup.insert(inBackup);
         Log(QStringLiteral("editor %1: image %2, as shown %3, on disk as known %4, asked about %5, modified %6; "
-                           "the save holds %7, .bak %8, %9 files")
+                           "the save holds %7, .bak %8, %9 files; a backup due: %10")
                 .arg(step, MarkText(marks[0]), MarkText(marks[1]), MarkText(marks[2]), MarkText(marks[3]))
                 .arg(int(data.FModified))
                 .arg(MarkText(MarkOf(ReadFileBytes(save))), MarkText(inBackup))
-                .arg(files));
+                .arg(files)
+                .arg(int(data.FBackupDue)));
     }
 
     QString TimeText(std::int64_t at) const { return QString::number(double(at - FStart) / 1e6, 'f', 3) + " ms"; }
@@ -526,6 +529,53 @@ private slots:
                  qPrintable(QStringLiteral("the game's finished state is in none of: ") + entries.join(", ")));
     }
 
+    // The other way the stress meets: the game opens the save to write it in
+    // place just before the editor's swap, and its first bytes are those the
+    // file held already (a game rewrites a header that did not change). The
+    // swap puts the game's open file aside; the editor finds there what it
+    // knew and lets it go; the game writes the rest into it.
+    void aWriteInPlaceBegunBeforeTheSwapIsKept()
+    {
+        TSaveFixture base;
+        base.FillUnnamed(31).SetGold(0, 1000).SetLevel(10);
+        TFormRunner runner(base);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        const QByteArray path = QFile::encodeName(runner.Path());
+        std::vector<std::uint8_t> next(base.Bytes().begin(), base.Bytes().end());
+        Bytes::SetI32(next.data() + MarkOffset, FirstMark + 1);
+        constexpr std::size_t Piece = 4096;
+        QVERIFY(Piece < MarkOffset);
+        // The first save of the load keeps what it replaced whatever it is.
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("1500"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QVERIFY(QFile::exists(runner.Path() + ".bak"));
+
+        int game = -1;
+        TDiskFaults::DuringNextSync([&] {
+            game = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(game >= 0);
+            QVERIFY(WriteRange(game, next.data(), 0, Piece));
+        });
+        TScriptedAnswerer answerer;
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("2000"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QVERIFY(game >= 0);
+        QVERIFY(WriteRange(game, next.data(), Piece, next.size()));
+        ::close(game);
+
+        QStringList holding;
+        const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries)
+            if (MarkOf(ReadFileBytes(QDir(folder).filePath(entry))) == FirstMark + 1)
+                holding.append(entry);
+        QVERIFY2(!holding.isEmpty(), qPrintable(QStringLiteral("the game's state is in none of: ") + entries.join(", ")
+                                                + QStringLiteral("; the player was told: ") + answerer.Texts().join(" / ")));
+    }
+
     void nothingTheGameWritesIsLost()
     {
         const int rounds = Setting("MV4_STRESS_ROUNDS", 200);
@@ -596,7 +646,9 @@ private slots:
             QStringList shown;
             for (const std::int32_t mark : marks)
                 shown.append(MarkText(mark));
-            Log(QStringLiteral("question \"%1\" showing %2, answered %3").arg(kind, shown.join(", "), AnswerName(answer)));
+            Log(QStringLiteral("question \"%1\" showing %2, answered %3 (a backup due: %4)")
+                    .arg(kind, shown.join(", "), AnswerName(answer))
+                    .arg(int(data.FBackupDue)));
             ++asked[kind];
             ++answered[kind + " → " + AnswerName(answer)];
             Pause(dice.bounded(20001));
@@ -699,7 +751,9 @@ private slots:
                 (void)WaitBeforeWrite(replay);
                 GameWrite planned;
                 planned.Mark = w.Mark;
+                const std::vector<std::uint8_t> before = again;
                 PlanWrite(replay, again.data(), again.size(), planned);
+                FFirstChange.push_back(Bytes::FirstDifference(before.data(), again.data(), 0, again.size()));
                 QCOMPARE(planned.Kind, w.Kind);
                 QCOMPARE(planned.Split, w.Split);
                 QCOMPARE(planned.PauseMicroseconds, w.PauseMicroseconds);
@@ -825,14 +879,16 @@ private:
             const GameWrite& g = writes[i];
             story.append({g.Read, QStringLiteral("game reads the save: it holds %1%2")
                                       .arg(MarkText(g.FoundMark), g.FoundOwn ? " (its own last state)" : "")});
-            story.append({g.Start, QStringLiteral("game starts writing %1, %2, first piece %3 bytes, pause %4 µs")
+            story.append({g.Start, QStringLiteral("game starts writing %1, %2, first piece %3 bytes, pause %4 µs; "
+                                                  "its first byte changed since its last state: %5")
                                        .arg(MarkText(g.Mark), KindNames[g.Kind])
                                        .arg(g.Split)
-                                       .arg(g.PauseMicroseconds)});
+                                       .arg(g.PauseMicroseconds)
+                                       .arg(i < FFirstChange.size() ? qint64(FFirstChange[i]) : -1)});
             story.append({g.End, QStringLiteral("game has written %1").arg(MarkText(g.Mark))});
         }
-        const std::int64_t from = writes[first].Read - 300000000;
-        std::int64_t to = writes[last].End + 300000000;
+        const std::int64_t from = writes[first].Read - 30000000;
+        std::int64_t to = writes[last].End + 100000000;
         // Up to the editor's step after the last one that found the state
         // anywhere (the save or ".bak"), where it went.
         const QRegularExpression mention(QRegularExpression::escape(MarkText(w.Mark)) + QStringLiteral("(?!\\d)"));
@@ -844,8 +900,8 @@ private:
             if (e.At >= from && e.At <= to)
                 story.append(e);
         std::stable_sort(story.begin(), story.end(), [](const Event& a, const Event& b) { return a.At < b.At; });
-        constexpr qsizetype Head = 60;
-        constexpr qsizetype Tail = 40;
+        constexpr qsizetype Head = 200;
+        constexpr qsizetype Tail = 60;
         for (qsizetype i = 0; i < story.size(); ++i) {
             if (i == Head && story.size() > Head + Tail) {
                 lines << QStringLiteral("… %1 more …").arg(story.size() - Head - Tail);
