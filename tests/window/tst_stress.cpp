@@ -576,6 +576,62 @@ private slots:
                                                 + QStringLiteral("; the player was told: ") + answerer.Texts().join(" / ")));
     }
 
+    // The game is between the two pieces of a write in place when the swap
+    // puts its file aside: the editor finds a whole save there, half the
+    // game's new state and half what was there before, and asks. 아니오 is
+    // to take the game's file back; what goes back must be a file the game
+    // wrote, never the mix read while it was still writing.
+    void aHalfWrittenFileIsNeverTakenForTheGames()
+    {
+        TSaveFixture base;
+        base.FillUnnamed(31).SetGold(0, 1000).SetLevel(10);
+        TFormRunner runner(base);
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        const QByteArray path = QFile::encodeName(runner.Path());
+        TSaveFixture played = base;
+        played.SetLevel(40);
+        std::vector<std::uint8_t> next(played.Bytes().begin(), played.Bytes().end());
+        Bytes::SetI32(next.data() + MarkOffset, FirstMark + 1);
+        constexpr std::size_t Piece = 1000;
+        QVERIFY(Layout::LevelOffset < Piece && Piece < MarkOffset);
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("1500"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+
+        int game = -1;
+        TDiskFaults::DuringNextSync([&] {
+            game = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+            QVERIFY(game >= 0);
+            QVERIFY(WriteRange(game, next.data(), 0, Piece));
+        });
+        TScriptedAnswerer answerer;
+        answerer.WhileShown([&](const QString& text) {
+            if (game >= 0 && text.startsWith(FoundStart)) {
+                QVERIFY(WriteRange(game, next.data(), Piece, next.size()));
+                ::close(game);
+                game = -1;
+                answerer.Answer(TMessageService::No);
+            }
+        });
+        TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("2000"));
+        TFormRunner::Click(f.PersonsGrid);
+        TFormRunner::Click(f.SaveBtn);
+        QVERIFY(!answerer.Texts().isEmpty());
+        QVERIFY2(answerer.Texts()[0].startsWith(FoundStart), qPrintable(answerer.Texts()[0]));
+        QCOMPARE(game, -1);
+
+        const QByteArray onDisk = runner.FileBytes();
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(onDisk.constData());
+        QVERIFY2(onDisk == QByteArray(reinterpret_cast<const char*>(next.data()), qsizetype(next.size())),
+                 qPrintable(QStringLiteral("the save holds level %1 (the game's new state has 40), mark %2 (it has %3), "
+                                           "gold %4 (it has 1000)")
+                                .arg(Bytes::U8(bytes + Layout::LevelOffset))
+                                .arg(MarkOf(onDisk))
+                                .arg(FirstMark + 1)
+                                .arg(Bytes::I32(bytes + Layout::GoldOffsets[0]))));
+    }
+
     void nothingTheGameWritesIsLost()
     {
         const int rounds = Setting("MV4_STRESS_ROUNDS", 200);
@@ -851,9 +907,23 @@ private slots:
         if (lost)
             qInfo().noquote() << report.join("\n\n");
         if (firstMixedWrite >= 0) {
+            QList<Event> story;
+            const qsizetype from = std::max<qsizetype>(0, firstMixedWrite - 12);
+            for (qsizetype i = from; i < firstMixedWrite; ++i)
+                story.append(FEvents[i]);
+            for (const GameWrite& g : writes) {
+                if (g.End < FEvents[from].At || g.Read > FEvents[firstMixedWrite].At)
+                    continue;
+                story.append({g.Start, QStringLiteral("game starts writing %1, %2, first piece %3 bytes, pause %4 µs")
+                                           .arg(MarkText(g.Mark), KindNames[g.Kind])
+                                           .arg(g.Split)
+                                           .arg(g.PauseMicroseconds)});
+                story.append({g.End, QStringLiteral("game has written %1").arg(MarkText(g.Mark))});
+            }
+            std::stable_sort(story.begin(), story.end(), [](const Event& a, const Event& b) { return a.At < b.At; });
             QStringList lines{QStringLiteral("The first save that wrote a mix of two states of the game:")};
-            for (qsizetype i = std::max<qsizetype>(0, firstMixedWrite - 30); i < firstMixedWrite; ++i)
-                lines << TimeText(FEvents[i].At) + "  " + FEvents[i].Text;
+            for (const Event& e : story)
+                lines << TimeText(e.At) + "  " + e.Text;
             qInfo().noquote() << lines.join('\n');
         }
 
