@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -456,6 +457,14 @@ class TstStress : public QObject
     QString TimeText(std::int64_t at) const { return QString::number(double(at - FStart) / 1e6, 'f', 3) + " ms"; }
 
 private slots:
+    // An action left for a sync that never came must not run in the next
+    // test, whose locals it no longer knows.
+    void cleanup()
+    {
+        TDiskFaults::DuringNextSync({});
+        TDiskFaults::SlowSyncs(0);
+    }
+
     // The one way of losing a state that the stress below meets, step by
     // step: the game truncates its save and is still writing it when the
     // editor's swap puts its file aside. The editor finds no save there,
@@ -678,6 +687,15 @@ private slots:
         if (child == 0)
             PlayTheGame(game);
         ::close(game.Log);
+        // A check that fails on the way still stops the game before its
+        // folder goes.
+        pid_t running = child;
+        const auto stopGame = qScopeGuard([&] {
+            counters->Stop.store(1);
+            if (running > 0)
+                ::waitpid(running, nullptr, 0);
+            ::munmap(shared, sizeof(SharedCounters));
+        });
 
         // The player's side: answers at random, after reading a moment.
         TScriptedAnswerer answerer;
@@ -781,6 +799,7 @@ private slots:
         counters->Stop.store(1);
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
+        running = 0;
         TDiskFaults::DuringNextSync({});
         TDiskFaults::SlowSyncs(0);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
