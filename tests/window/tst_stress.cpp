@@ -581,8 +581,9 @@ private slots:
         for (const QString& entry : entries)
             if (MarkOf(ReadFileBytes(QDir(folder).filePath(entry))) == FirstMark + 1)
                 holding.append(entry);
-        QVERIFY2(!holding.isEmpty(), qPrintable(QStringLiteral("the game's state is in none of: ") + entries.join(", ")
-                                                + QStringLiteral("; the player was told: ") + answerer.Texts().join(" / ")));
+        const QString where = QStringLiteral("the game's state is in none of: ") + entries.join(", ")
+            + QStringLiteral("; the player was told: ") + answerer.Texts().join(" / ");
+        QVERIFY2(!holding.isEmpty(), qPrintable(where));
     }
 
     // The game is between the two pieces of a write in place when the swap
@@ -632,13 +633,14 @@ private slots:
 
         const QByteArray onDisk = runner.FileBytes();
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(onDisk.constData());
-        QVERIFY2(onDisk == QByteArray(reinterpret_cast<const char*>(next.data()), qsizetype(next.size())),
-                 qPrintable(QStringLiteral("the save holds level %1 (the game's new state has 40), mark %2 (it has %3), "
-                                           "gold %4 (it has 1000)")
+        const QString mix = QStringLiteral("the save holds level %1 (the game's new state has 40), mark %2 (it has "
+                                           "%3), gold %4 (it has 1000)")
                                 .arg(Bytes::U8(bytes + Layout::LevelOffset))
                                 .arg(MarkOf(onDisk))
                                 .arg(FirstMark + 1)
-                                .arg(Bytes::I32(bytes + Layout::GoldOffsets[0]))));
+                                .arg(Bytes::I32(bytes + Layout::GoldOffsets[0]));
+        QVERIFY2(onDisk == QByteArray(reinterpret_cast<const char*>(next.data()), qsizetype(next.size())),
+                 qPrintable(mix));
     }
 
     void nothingTheGameWritesIsLost()
@@ -667,7 +669,8 @@ private slots:
         std::vector<std::uint8_t> state(base.Bytes().begin(), base.Bytes().end());
         std::vector<std::uint8_t> previous = state;
         std::vector<std::uint8_t> readBack(state.size() + 1);
-        void* shared = ::mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        void* shared =
+            ::mmap(nullptr, sizeof(SharedCounters), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         QVERIFY(shared != MAP_FAILED);
         auto* counters = new (shared) SharedCounters{};
         GameSetup game;
@@ -711,7 +714,8 @@ private slots:
             for (const std::int32_t mark : marks)
                 FSeen.insert(mark);
             QList<TMessageService::Button> offered;
-            for (const auto button : {TMessageService::Yes, TMessageService::No, TMessageService::Cancel, TMessageService::Ok})
+            for (const auto button :
+                 {TMessageService::Yes, TMessageService::No, TMessageService::Cancel, TMessageService::Ok})
                 if (message.Buttons & button)
                     offered.append(button);
             const TMessageService::Button answer = offered.isEmpty()
@@ -786,10 +790,10 @@ private slots:
             bool gaveUp = false;
             for (qsizetype i = before; i < answerer.Messages().size(); ++i)
                 gaveUp = gaveUp || answerer.Messages()[i].Text.contains(KeptChanging);
-            const QString outcome = gaveUp                   ? QStringLiteral("given up: the game kept changing it")
-                : data.FModified                            ? QStringLiteral("not written, the changes pending")
-                : syncs > syncsBefore                       ? QStringLiteral("written")
-                                                            : QStringLiteral("nothing to write (the game's file taken)");
+            const QString outcome = gaveUp ? QStringLiteral("given up: the game kept changing it")
+                : data.FModified           ? QStringLiteral("not written, the changes pending")
+                : syncs > syncsBefore      ? QStringLiteral("written")
+                                           : QStringLiteral("nothing to write (the game's file taken)");
             ++saveOutcomes[outcome];
             TakeInWhatTheEditorHolds(data, QStringLiteral("after the save (%1)").arg(outcome),
                                      outcome == QStringLiteral("written"));
@@ -910,7 +914,8 @@ private slots:
         summary << QStringLiteral("the game's states:");
         for (auto it = whereFound.cbegin(); it != whereFound.cend(); ++it)
             summary << QStringLiteral("  %1: %2").arg(it.key()).arg(it.value());
-        summary << QStringLiteral("  held by \".bak\" after some step, on disk nowhere at the end: %1").arg(backupsGone);
+        summary << QStringLiteral("  held by \".bak\" after some step, on disk nowhere at the end: %1")
+                       .arg(backupsGone);
         summary << QStringLiteral("images the editor held that mix two states of the game: %1").arg(mixedImages.size());
         summary << QStringLiteral("saves that wrote such a mix: %1").arg(mixedWrites);
         const QByteArray finalBytes = runner.FileBytes();
@@ -956,7 +961,8 @@ private slots:
 private:
     // What happened around the write of a lost state: the game's writes
     // before and after it, and the editor's steps meanwhile.
-    QString Story(const std::vector<GameWrite>& writes, std::size_t lostAt, const QMap<std::int32_t, QStringList>& kept) const
+    QString Story(const std::vector<GameWrite>& writes, std::size_t lostAt,
+                  const QMap<std::int32_t, QStringList>& kept) const
     {
         QStringList lines;
         const GameWrite& w = writes[lostAt];
