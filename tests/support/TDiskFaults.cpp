@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -88,6 +89,14 @@ void Step()
 }
 
 std::function<void()> SyncAction;
+int SyncDelayMilliseconds = 0;
+
+void SleepThroughSync()
+{
+    timespec rest{SyncDelayMilliseconds / 1000, long(SyncDelayMilliseconds % 1000) * 1000000L};
+    while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+    }
+}
 
 bool FailsSync(int fd)
 {
@@ -95,6 +104,11 @@ bool FailsSync(int fd)
         const std::function<void()> action = std::move(SyncAction);
         SyncAction = nullptr;
         action();
+    }
+    if (SyncDelayMilliseconds > 0 && IsRegularFile(fd)) {
+        const int saved = errno;
+        SleepThroughSync();
+        errno = saved;
     }
     if (CurrentFault == TDiskFaults::Fault::FailsSync && IsRegularFile(fd)) {
         errno = ENOSPC;
@@ -139,6 +153,8 @@ void TDiskFaults::KillAtStep(int step)
 }
 
 void TDiskFaults::DuringNextSync(std::function<void()> action) { SyncAction = std::move(action); }
+
+void TDiskFaults::SlowSyncs(int milliseconds) { SyncDelayMilliseconds = milliseconds > 0 ? milliseconds : 0; }
 
 TDiskFaults::Fault TDiskFaults::Current() { return CurrentFault; }
 

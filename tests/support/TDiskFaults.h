@@ -36,6 +36,11 @@ public:
     // (a sync that takes long, as on a USB stick, with another program
     // writing meanwhile). Not a fault: it may be set in the test process.
     static void DuringNextSync(std::function<void()> action);
+    // Every fsync() and fdatasync() of a file takes this long from now on (0:
+    // no longer than the disk takes), as on a slow USB stick: another program
+    // has that long to write while the save is forced to the disk. Not a
+    // fault: it may be set in the test process.
+    static void SlowSyncs(int milliseconds);
     static constexpr int KillChunk = 4096;
 
     // TearsReads: reads of the file at path that start at its first byte
