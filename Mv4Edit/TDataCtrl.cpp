@@ -5,6 +5,7 @@
 #include "save/SaveChanges.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
+#include "save/TSaveBackup.h"
 #include "save/VirtualStore.h"
 #include "save/WholeFile.h"
 
@@ -58,6 +59,8 @@ bool TDataCtrl::LoadFile(const QString& path)
         TMessageService::Error(error.Message());
         return false;
     }
+    if (inUse != FFileName)
+        FBackupIsOthers = false;
     Adopt(std::move(candidate), inUse);
     FFromVirtualStore = inUse != path;
     const QFileInfo name(inUse);
@@ -165,7 +168,7 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
     ::SaveFile::SaveOptions options;
     options.Known = FOverwriteAgreed || toVirtualStore ? nullptr : &FOnDisk.Bytes();
     options.BackupBeside = toVirtualStore ? target : FFileName;
-    options.KeepReplaced = FKeepReplaced || FLinkAgreed;
+    options.KeepReplaced = FKeepReplaced || FLinkAgreed || FBackupIsOthers;
     options.SaveWithoutBackupAsked = [](const TSaveError& backup) {
         return TMessageService::Show(backup.Message() + QLatin1Char('\n') + SaveAnyway,
                                      TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
@@ -195,6 +198,10 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
     }
     if (!toVirtualStore)
         FBackupDue = backupDue;
+    // A new ".bak" holds what this save replaced: another program's file, or
+    // the one this load knew.
+    if (replaced.KeptAt == TSaveBackup::PathFor(options.BackupBeside))
+        FBackupIsOthers = replaced.Other || FKeepReplaced || FLinkAgreed;
     if (toVirtualStore) {
         FFileName = target;
         FFromVirtualStore = true;

@@ -280,6 +280,9 @@ public:
     bool FOverwriteAgreed = false;
     bool FLinkAgreed = false;
     bool FKeepReplaced = false;
+    // ".bak" holds a file another program wrote (kept by a save that replaced
+    // it): the next backup keeps it aside rather than replacing it.
+    bool FBackupIsOthers = false;
     // The image as the last step (or the load) left it.
     std::vector<std::uint8_t> FStepBase;
     // The image the history starts from: as the load and its showing left

@@ -158,8 +158,9 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
     }
     if (!replacement.Aside.isEmpty()) {
         Classify(replacement.Aside, options.Known, replaced);
-        // What another program still writes there is kept, whatever it holds now.
-        if (replacement.AsideHeld && !replaced.Other) {
+        // What another program still writes there is kept, whatever it holds
+        // now, and never taken for a save: it may be half written.
+        if (replacement.AsideHeld) {
             replaced.Other = true;
             replaced.IsSave = false;
             replaced.Bytes.clear();

@@ -587,10 +587,10 @@ private slots:
     }
 
     // The game is between the two pieces of a write in place when the swap
-    // puts its file aside: the editor finds a whole save there, half the
-    // game's new state and half what was there before, and asks. 아니오 is
-    // to take the game's file back; what goes back must be a file the game
-    // wrote, never the mix read while it was still writing.
+    // puts its file aside, and holds it open for longer than the save waits
+    // for it: what is there may be half the game's new state and half what was
+    // there before. It is kept in ".bak", where the game finishes it, and the
+    // player is told; nothing of it is taken for the game's save.
     void aHalfWrittenFileIsNeverTakenForTheGames()
     {
         TSaveFixture base;
@@ -616,31 +616,26 @@ private slots:
             QVERIFY(WriteRange(game, next.data(), 0, Piece));
         });
         TScriptedAnswerer answerer;
-        answerer.WhileShown([&](const QString& text) {
-            if (game >= 0 && text.startsWith(FoundStart)) {
+        answerer.WhileShown([&](const QString&) {
+            if (game >= 0) {
                 QVERIFY(WriteRange(game, next.data(), Piece, next.size()));
                 ::close(game);
                 game = -1;
-                answerer.Answer(TMessageService::No);
             }
         });
         TFormRunner::TypeInto(f.GoldSpinEdit, QStringLiteral("2000"));
         TFormRunner::Click(f.PersonsGrid);
         TFormRunner::Click(f.SaveBtn);
-        QVERIFY(!answerer.Texts().isEmpty());
-        QVERIFY2(answerer.Texts()[0].startsWith(FoundStart), qPrintable(answerer.Texts()[0]));
+        QCOMPARE(answerer.Texts().size(), 1);
+        QVERIFY2(answerer.Texts()[0].startsWith(FoundNoticeStart), qPrintable(answerer.Texts()[0]));
         QCOMPARE(game, -1);
 
         const QByteArray onDisk = runner.FileBytes();
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(onDisk.constData());
-        const QString mix = QStringLiteral("the save holds level %1 (the game's new state has 40), mark %2 (it has "
-                                           "%3), gold %4 (it has 1000)")
-                                .arg(Bytes::U8(bytes + Layout::LevelOffset))
-                                .arg(MarkOf(onDisk))
-                                .arg(FirstMark + 1)
-                                .arg(Bytes::I32(bytes + Layout::GoldOffsets[0]));
-        QVERIFY2(onDisk == QByteArray(reinterpret_cast<const char*>(next.data()), qsizetype(next.size())),
-                 qPrintable(mix));
+        QCOMPARE(Bytes::I32(bytes + Layout::GoldOffsets[0]), 2000);
+        QCOMPARE(int(Bytes::U8(bytes + Layout::LevelOffset)), 10);
+        QCOMPARE(ReadFileBytes(runner.Path() + ".bak"),
+                 QByteArray(reinterpret_cast<const char*>(next.data()), qsizetype(next.size())));
     }
 
     void nothingTheGameWritesIsLost()
