@@ -168,7 +168,8 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
     ::SaveFile::SaveOptions options;
     options.Known = FOverwriteAgreed || toVirtualStore ? nullptr : &FOnDisk.Bytes();
     options.BackupBeside = toVirtualStore ? target : FFileName;
-    options.KeepReplaced = FKeepReplaced || FLinkAgreed || FBackupIsOthers;
+    options.KeepReplaced = FKeepReplaced || FLinkAgreed;
+    options.KeepEarlierBackup = FBackupIsOthers;
     options.SaveWithoutBackupAsked = [](const TSaveError& backup) {
         return TMessageService::Show(backup.Message() + QLatin1Char('\n') + SaveAnyway,
                                      TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)

@@ -165,6 +165,8 @@ bool StatusOf(const QString& path, Status& status)
     return true;
 }
 
+bool Handle::WrittenElsewhere() const { return false; }
+
 #else
 
 Handle::Handle() = default;
@@ -272,6 +274,22 @@ bool StatusOf(const QString& path, Status& status)
         return false;
     status = StatusFrom(info);
     return true;
+}
+
+bool Handle::WrittenElsewhere() const
+{
+#ifdef Q_OS_LINUX
+    // The system grants a read lease only while nobody has the file open for
+    // writing.
+    if (FDescriptor < 0 || ::fcntl(FDescriptor, F_SETLEASE, F_RDLCK) == 0) {
+        if (FDescriptor >= 0)
+            (void)::fcntl(FDescriptor, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN || errno == EBUSY;
+#else
+    return false;
+#endif
 }
 
 #endif

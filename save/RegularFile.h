@@ -84,6 +84,12 @@ public:
     // The file now, through the descriptor: false with error set when it
     // cannot be asked.
     bool StatusNow(Status& now, Error& error) const;
+    // Another program has the file open for writing now (a game in the middle
+    // of writing it in place, which may leave it still a while between two
+    // pieces): what was read may be half written. False where the system
+    // cannot tell (Windows keeps such a file from being opened at all;
+    // Linux tells through a read lease, on files the user owns).
+    bool WrittenElsewhere() const;
     // Every byte of the file, from the start: Changed when the file did not
     // keep the size and times it had when opened, TooLarge when it is longer
     // than limit.

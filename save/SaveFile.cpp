@@ -166,8 +166,9 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
             replaced.Bytes.clear();
         }
         if (replaced.Other || backupDue || options.KeepReplaced) {
-            const TSaveError kept = TSaveBackup::Keep(beside, replacement.Aside, backupDue,
-                                                      replaced.Other || options.KeepReplaced, replaced.KeptAt);
+            const bool keepEarlier = replaced.Other || options.KeepReplaced || options.KeepEarlierBackup;
+            const TSaveError kept =
+                TSaveBackup::Keep(beside, replacement.Aside, backupDue, keepEarlier, replaced.KeptAt);
             const bool told = withoutCopies && !replaced.Other && !options.KeepReplaced;
             if (kept && !told)
                 replaced.KeepError = kept.Message();

@@ -52,6 +52,9 @@ struct SaveOptions {
     // the game's newer file): it is kept as ".bak" even when a backup is not
     // due, and the backup there before is kept too.
     bool KeepReplaced = false;
+    // ".bak" holds another program's file: a backup made now keeps it under a
+    // name of its own rather than replacing it.
+    bool KeepEarlierBackup = false;
     SaveWithoutBackup SaveWithoutBackupAsked;
     WriteInPlace WriteInPlaceAsked;
     LookAgain LookAgainAfterQuestion;

@@ -85,7 +85,8 @@ TSaveOnDisk::Look TSaveOnDisk::ReadOnce(const QString& path) const
     // Each whole read checks that the file kept its size and times; a second
     // read that agrees byte for byte shows no writer slipped in between, and
     // the path must still name the file that was read, not one renamed over
-    // it meanwhile.
+    // it meanwhile. A file another program still has open for writing may
+    // stand still between two pieces of its write: it is read again later.
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint8_t> again;
     for (std::vector<std::uint8_t>* read : {&bytes, &again}) {
@@ -94,7 +95,7 @@ TSaveOnDisk::Look TSaveOnDisk::ReadOnce(const QString& path) const
             return look;
         }
     }
-    if (bytes != again || !RegularFile::StillNamedBy(path, file.Opened())) {
+    if (bytes != again || !RegularFile::StillNamedBy(path, file.Opened()) || file.WrittenElsewhere()) {
         look.What = State::Locked;
         return look;
     }

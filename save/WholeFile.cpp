@@ -193,10 +193,10 @@ bool CopyAside(const QByteArray& from, const QByteArray& copy)
 }
 
 // A program that opened the save before the swap (a game writing it in
-// place) writes on into the file put aside. It is read only once every other
-// program has let go of it, which a write lease tells: the system grants one
-// only on a file nobody else has open. Waits up to a second; true when
-// nobody holds it, or when the system cannot tell (no leases there).
+// place) writes on into the file put aside. It is read only once no other
+// program has it open for writing, which a read lease tells: the system
+// grants one only then. Waits up to a second; true when nobody writes it, or
+// when the system cannot tell (no leases there, a file of another user).
 bool LetGo(const QByteArray& aside)
 {
 #ifdef Q_OS_LINUX
@@ -205,7 +205,7 @@ bool LetGo(const QByteArray& aside)
         return true;
     bool free = true;
     for (int attempt = 0; attempt < 50; ++attempt) {
-        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
             (void)::fcntl(fd, F_SETLEASE, F_UNLCK);
             free = true;
             break;
