@@ -334,9 +334,9 @@ private:
     // it is kept, and the player is told and chooses.
     SaveRound AfterReplacingOther(const ::SaveFile::Replaced& replaced, const std::vector<std::uint8_t>& base,
                                   const std::vector<std::uint8_t>& player);
-    // Writes the player's image beside the save under a name of its own;
-    // that name, or empty when it could not be written.
-    QString KeepPlayersImage(const std::vector<std::uint8_t>& image) const;
+    // Writes the player's image beside the save at path (a name of its own);
+    // false, after the error is shown, when it could not be written.
+    bool KeepPlayersImage(const std::vector<std::uint8_t>& image, const QString& path) const;
     std::uint8_t* RecordAt(std::uint8_t* table, int index, int count, std::size_t size) const;
     template <class R>
     R ReadRecord(std::uint8_t* table, int index, int count) const;

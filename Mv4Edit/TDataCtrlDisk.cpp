@@ -37,7 +37,7 @@ const QString FoundQuestion = QStringLiteral(
 const QString FoundOtherSaveQuestion = QStringLiteral(
     "저장하는 사이에 다른 프로그램(게임)이 이 화일에 저장했습니다. %1\n게임이 저장한 화일은 %2 에 보관했습니다.\n"
     "지금 화일에는 이 에디터의 내용이 저장되어 있습니다. 그대로 둘까요?\n"
-    "(아니오: 게임이 저장한 화일로 되돌립니다. 이 에디터의 내용은 되돌리기로 다시 살릴 수 있습니다.)");
+    "(아니오: 게임이 저장한 화일로 되돌립니다. 이 에디터의 내용은 %3 에 보관합니다.)");
 const QString FoundNotice = QStringLiteral(
     "저장하는 사이에 이 화일 자리에 이 에디터가 읽거나 쓰지 않은 것이 있었습니다. 그것은 %1 에 보관했습니다.");
 const QString UnreadableQuestion = QStringLiteral(
@@ -154,8 +154,9 @@ TDataCtrl::DiskOutcome TDataCtrl::CheckDisk(DiskMoment moment)
 
 TDataCtrl::DiskOutcome TDataCtrl::ChooseWhole(const TSaveOnDisk::Look& look, const QString& why)
 {
-    const QString keptAt = QDir::toNativeSeparators(TSaveBackup::EarlierPathFor(FFileName + EditedTag));
-    switch (TMessageService::Show(OtherSaveQuestion.arg(why, keptAt), TMessageService::Type::Information,
+    const QString editedPath = TSaveBackup::EarlierPathFor(FFileName + EditedTag);
+    switch (TMessageService::Show(OtherSaveQuestion.arg(why, QDir::toNativeSeparators(editedPath)),
+                                  TMessageService::Type::Information,
                                   TMessageService::Yes | TMessageService::No | TMessageService::Cancel)) {
     case TMessageService::Yes:
         // The game's file is what the save will replace: it is expected
@@ -164,7 +165,7 @@ TDataCtrl::DiskOutcome TDataCtrl::ChooseWhole(const TSaveOnDisk::Look& look, con
         FKeepReplaced = true;
         return DiskOutcome::SaveAnyway;
     case TMessageService::No:
-        if (KeepPlayersImage(FImage).isEmpty())
+        if (!KeepPlayersImage(FImage, editedPath))
             return DiskOutcome::Declined;
         TakeNewer(look, false);
         return DiskOutcome::Reloaded;
@@ -173,18 +174,17 @@ TDataCtrl::DiskOutcome TDataCtrl::ChooseWhole(const TSaveOnDisk::Look& look, con
     }
 }
 
-QString TDataCtrl::KeepPlayersImage(const std::vector<std::uint8_t>& image) const
+bool TDataCtrl::KeepPlayersImage(const std::vector<std::uint8_t>& image, const QString& path) const
 {
-    const QString path = TSaveBackup::EarlierPathFor(FFileName + EditedTag);
     QString error;
     if (WholeFile::Write(path, reinterpret_cast<const char*>(image.data()), image.size(), error)
         != WholeFile::Result::Written) {
         TMessageService::Error(TSaveError(TSaveError::Kind::SaveFailed,
                                           FileError::Line(path, error))
                                    .Message());
-        return QString();
+        return false;
     }
-    return path;
+    return true;
 }
 
 TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& replaced,
@@ -207,11 +207,14 @@ TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& 
     }
     QString why;
     if (!SaveMerge::CanCarryOver(base, replaced.Bytes, &why)) {
-        if (TMessageService::Show(FoundOtherSaveQuestion.arg(why, keptAt), TMessageService::Type::Information,
-                                  TMessageService::Yes | TMessageService::No)
-            == TMessageService::Yes)
+        const QString editedPath = TSaveBackup::EarlierPathFor(FFileName + EditedTag);
+        if (TMessageService::Show(FoundOtherSaveQuestion.arg(why, keptAt, QDir::toNativeSeparators(editedPath)),
+                                  TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
+                == TMessageService::Yes
+            || !KeepPlayersImage(player, editedPath))
             return SaveRound::Saved;
-        // The game's file goes back; the player's stays one undo away.
+        // The game's file goes back; the player's is kept beside it (and one
+        // undo away where the two are of a size).
         AdoptNewer(replaced.Bytes, false);
         FBackupDue = false;
         return SaveRound::Again;

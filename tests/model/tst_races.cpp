@@ -332,6 +332,39 @@ private slots:
         QCOMPARE(Image(data), player);
     }
 
+    // The game saves a save of another protagonist during the sync: the swap
+    // keeps it, and the player chooses a side; nothing is merged, and the side
+    // not taken is kept.
+    void anotherProtagonistFoundAtTheSwapIsAChoiceOfSides_data()
+    {
+        QTest::addColumn<bool>("mine");
+        QTest::newRow("예: the player's save stays, the game's in .bak") << true;
+        QTest::newRow("아니오: the game's save back, the player's kept beside it") << false;
+    }
+
+    void anotherProtagonistFoundAtTheSwapIsAChoiceOfSides()
+    {
+        QFETCH(bool, mine);
+        TDataCtrl data;
+        QVERIFY(data.LoadFile(FPath));
+        EditGold(data, 2000);
+        const QByteArray player = Image(data);
+        const QByteArray other = TSaveFixture().FillUnnamed(9).SetProtagonist(3).SetGold(3, 777).Bytes();
+        TScriptedAnswerer answers({mine ? TMessageService::Yes : TMessageService::No});
+        TDiskFaults::DuringNextSync([&] { GameSaves(FPath, other); });
+        QVERIFY(data.SaveFile());
+        QCOMPARE(answers.Texts().size(), 1);
+        QVERIFY2(answers.Texts()[0].startsWith(FoundStart + QStringLiteral(" 다른 주인공의 세이브입니다.")),
+                 qPrintable(answers.Texts()[0]));
+        QCOMPARE(ReadFileBytes(FBackup), other);
+        QCOMPARE(ReadFileBytes(FPath), mine ? player : other);
+        QCOMPARE(Image(data), mine ? player : other);
+        const QStringList kept = QDir(FFolder).entryList({"Savedat1.KRV.edit-*"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(kept.size(), mine ? 0 : 1);
+        if (!mine)
+            QCOMPARE(ReadFileBytes(FFolder + "/" + kept[0]), player);
+    }
+
     // 아니오 to the game's-save question drops the player's changes as one
     // step, and says so.
     void droppingTheChangesIsOneUndoStep()
