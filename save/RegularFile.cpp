@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <new>
 #include <utility>
 
@@ -280,7 +281,11 @@ bool Handle::WrittenElsewhere() const
 {
 #ifdef Q_OS_LINUX
     // The system grants a read lease only while nobody has the file open for
-    // writing.
+    // writing. A program opening it for writing while the lease is held
+    // breaks it with a signal, SIGIO unless told otherwise, which would end
+    // this program: SIGURG, ignored unless handled, is asked for instead.
+    if (FDescriptor >= 0)
+        (void)::fcntl(FDescriptor, F_SETSIG, SIGURG);
     if (FDescriptor < 0 || ::fcntl(FDescriptor, F_SETLEASE, F_RDLCK) == 0) {
         if (FDescriptor >= 0)
             (void)::fcntl(FDescriptor, F_SETLEASE, F_UNLCK);

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <csignal>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -203,6 +204,9 @@ bool LetGo(const QByteArray& aside)
     const int fd = ::open(aside.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return true;
+    // A lease broken by another program's open is told by a signal: SIGURG,
+    // which ends no program, rather than SIGIO (see RegularFile).
+    (void)::fcntl(fd, F_SETSIG, SIGURG);
     bool free = true;
     for (int attempt = 0; attempt < 50; ++attempt) {
         if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {

@@ -41,6 +41,7 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -682,8 +683,14 @@ private slots:
         FStart = Now();
         const pid_t child = ::fork();
         QVERIFY(child >= 0);
-        if (child == 0)
+        if (child == 0) {
+            // A window side that dies (a signal it did not expect) takes the
+            // game with it, so that the test fails rather than waits forever.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() == 1)
+                _exit(1);
             PlayTheGame(game);
+        }
         ::close(game.Log);
         // A check that fails on the way still stops the game before its
         // folder goes.
