@@ -192,6 +192,7 @@ private slots:
     void killedSaveLeavesOldOrNewBytes();
     void aFolderThatTakesNoNewFileAsksToWriteInPlace_data();
     void aFolderThatTakesNoNewFileAsksToWriteInPlace();
+    void aReadOnlySaveIsRefusedLeavingNothing();
     void demoSaveIsTheBuildersAndLoads();
 
 private:
@@ -772,6 +773,45 @@ void TestLoadSave::aFolderThatTakesNoNewFileAsksToWriteInPlace()
     struct stat now = {};
     QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0);
     QCOMPARE(int(now.st_uid), 65534);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"Savedat1.KRV"});
+}
+
+// A save the player made read-only, in a folder they may write: the save is
+// refused before anything is written, and nothing new is left beside it, not
+// even the copy of the original.
+void TestLoadSave::aReadOnlySaveIsRefusedLeavingNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("a save owned by another user needs root to set up");
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QString folder = root.filePath("게임");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    const QString path = folder + "/Savedat1.KRV";
+    const QByteArray original = TSaveFixture().FillUnnamed(8).Bytes();
+    QVERIFY(WriteFileBytes(path, original));
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+    TDataCtrl data;
+    QVERIFY(data.LoadFile(path));
+    Bytes::SetI32(data.FGold, 31337);
+    data.FModified = true;
+
+    const auto asNobody = [] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(3);
+    };
+    const ChildReport report = InChild(asNobody, [](TDataCtrl& d) { return d.SaveFile(); }, data);
+    QVERIFY(report.Exited);
+    QVERIFY(!report.Result);
+    QVERIFY(report.Modified);
+    QCOMPARE(report.Messages.value(0), SaveOpenFailed);
+    QVERIFY2(report.Messages.value(1).startsWith(QStringLiteral("원인: 화일을 읽거나 쓸 권한이 없습니다.")),
+             qPrintable(report.Messages.value(1)));
+    QCOMPARE(ReadFileBytes(path), original);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{"Savedat1.KRV"});
 }
