@@ -210,7 +210,6 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
         FLinkTarget.clear();
     }
     const std::vector<std::uint8_t> base = FSaved;
-    const std::vector<std::uint8_t> player = FImage;
     FSaved = FImage;
     FModified = false;
     FOnDisk.Remember(FFileName, FImage);
@@ -218,7 +217,7 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
     if (FLinkAgreed)
         FLinkTarget.clear();
     if (replaced.Other)
-        return AfterReplacingOther(replaced, base, player);
+        return AfterReplacingOther(replaced, base);
     if (!replaced.KeepError.isEmpty())
         TMessageService::Error(replaced.KeepError);
     return SaveRound::Saved;

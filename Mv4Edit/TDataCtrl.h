@@ -332,8 +332,8 @@ private:
     bool DiskStillAsKnown();
     // The save replaced a file that the editor had not loaded or written:
     // it is kept, and the player is told and chooses.
-    SaveRound AfterReplacingOther(const ::SaveFile::Replaced& replaced, const std::vector<std::uint8_t>& base,
-                                  const std::vector<std::uint8_t>& player);
+    // base: the file as the pages showed it before the save.
+    SaveRound AfterReplacingOther(const ::SaveFile::Replaced& replaced, const std::vector<std::uint8_t>& base);
     // Writes the player's image beside the save at path (a name of its own);
     // false, after the error is shown, when it could not be written.
     bool KeepPlayersImage(const std::vector<std::uint8_t>& image, const QString& path) const;

@@ -188,8 +188,7 @@ bool TDataCtrl::KeepPlayersImage(const std::vector<std::uint8_t>& image, const Q
 }
 
 TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& replaced,
-                                                   const std::vector<std::uint8_t>& base,
-                                                   const std::vector<std::uint8_t>& player)
+                                                   const std::vector<std::uint8_t>& base)
 {
     // What was replaced is kept in ".bak" now; the next save of this load
     // must not replace it.
@@ -205,39 +204,36 @@ TDataCtrl::SaveRound TDataCtrl::AfterReplacingOther(const ::SaveFile::Replaced& 
                               TMessageService::Type::Information, TMessageService::Ok);
         return SaveRound::Saved;
     }
+    // The image is what the save wrote: the player's changes are counted
+    // against base, the file as the pages showed it before the save.
+    const std::vector<std::uint8_t> written = FSaved;
+    FSaved = base;
     QString why;
+    TMessageService::Button answer;
+    bool carry = false;
     if (!SaveMerge::CanCarryOver(base, replaced.Bytes, &why)) {
         const QString editedPath = TSaveBackup::EarlierPathFor(FFileName + EditedTag);
-        if (TMessageService::Show(FoundOtherSaveQuestion.arg(why, keptAt, QDir::toNativeSeparators(editedPath)),
-                                  TMessageService::Type::Information, TMessageService::Yes | TMessageService::No)
-                == TMessageService::Yes
-            || !KeepPlayersImage(player, editedPath))
-            return SaveRound::Saved;
-        // The game's file goes back; the player's is kept beside it (and one
-        // undo away where the two are of a size).
-        AdoptNewer(replaced.Bytes, false);
-        FBackupDue = false;
-        return SaveRound::Again;
+        answer = TMessageService::Show(FoundOtherSaveQuestion.arg(why, keptAt, QDir::toNativeSeparators(editedPath)),
+                                       TMessageService::Type::Information, TMessageService::Yes | TMessageService::No);
+        // 예 keeps what was written; 아니오 takes the game's file back, the
+        // player's kept beside it.
+        answer = answer == TMessageService::Yes || !KeepPlayersImage(FImage, editedPath) ? TMessageService::Cancel
+                                                                                        : TMessageService::No;
+    } else {
+        answer = TMessageService::Show(FoundQuestion.arg(keptAt), TMessageService::Type::Information,
+                                       TMessageService::Yes | TMessageService::No | TMessageService::Cancel,
+                                       OutsideChanges(base, replaced.Bytes).join(QLatin1Char('\n')));
+        carry = answer == TMessageService::Yes;
     }
-    // The player's changes against the file as the pages showed it, and what
-    // the game changed, listed as before a save.
-    const std::vector<std::uint8_t> written = FImage;
-    FImage = player;
-    FSaved = base;
-    const QStringList detail = OutsideChanges(base, replaced.Bytes);
-    const auto answer =
-        TMessageService::Show(FoundQuestion.arg(keptAt), TMessageService::Type::Information,
-                              TMessageService::Yes | TMessageService::No | TMessageService::Cancel,
-                              detail.join(QLatin1Char('\n')));
     if (answer != TMessageService::Yes && answer != TMessageService::No) {
-        FImage = written;
         FSaved = written;
         return SaveRound::Saved;
     }
-    // The file on disk holds the player's image (remembered as written);
-    // the window takes the game's file as the base, with the player's changes
-    // carried onto it or dropped, and the next round writes the result.
-    AdoptNewer(replaced.Bytes, answer == TMessageService::Yes);
+    // The file on disk holds the player's image (remembered as written); the
+    // window takes the game's file as the base, with the player's changes
+    // carried onto it or dropped as a step undo takes back, and the next
+    // round writes the result.
+    AdoptNewer(replaced.Bytes, carry);
     FBackupDue = false;
     return SaveRound::Again;
 }

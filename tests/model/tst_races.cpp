@@ -296,73 +296,49 @@ private slots:
         }
     }
 
-    // A newer file of another protagonist is never merged field by field:
-    // the player chooses a side, and the other is kept.
+    // A newer file of another protagonist is never merged field by field,
+    // whether the game saved it before the save or during its sync: the
+    // player chooses a side, the other is kept, and the game's side taken is
+    // one undo away from the player's.
     void anotherProtagonistIsAChoiceOfSides_data()
     {
+        QTest::addColumn<bool>("atSwap");
         QTest::addColumn<bool>("mine");
-        QTest::newRow("예: the player's save, the game's kept in .bak") << true;
-        QTest::newRow("아니오: the game's save, the player's kept beside it") << false;
+        QTest::newRow("before the save, 예: the player's save, the game's kept in .bak") << false << true;
+        QTest::newRow("before the save, 아니오: the game's save, the player's kept beside it") << false << false;
+        QTest::newRow("at the swap, 예: the player's save stays, the game's in .bak") << true << true;
+        QTest::newRow("at the swap, 아니오: the game's save back, the player's kept beside it") << true << false;
     }
 
     void anotherProtagonistIsAChoiceOfSides()
     {
+        QFETCH(bool, atSwap);
         QFETCH(bool, mine);
         TDataCtrl data;
         QVERIFY(data.LoadFile(FPath));
         EditGold(data, 2000);
         const QByteArray player = Image(data);
         const QByteArray other = TSaveFixture().FillUnnamed(9).SetProtagonist(3).SetGold(3, 777).Bytes();
-        GameSaves(FPath, other);
         TScriptedAnswerer answers({mine ? TMessageService::Yes : TMessageService::No});
+        if (atSwap)
+            TDiskFaults::DuringNextSync([&] { GameSaves(FPath, other); });
+        else
+            GameSaves(FPath, other);
         QVERIFY(data.SaveFile());
         QCOMPARE(answers.Texts().size(), 1);
-        QVERIFY2(answers.Texts()[0].startsWith(WholeStart), qPrintable(answers.Texts()[0]));
-        if (mine) {
-            QCOMPARE(ReadFileBytes(FPath), player);
+        const QString asked = atSwap ? FoundStart + QStringLiteral(" 다른 주인공의 세이브입니다.") : WholeStart;
+        QVERIFY2(answers.Texts()[0].startsWith(asked), qPrintable(answers.Texts()[0]));
+        QCOMPARE(ReadFileBytes(FPath), mine ? player : other);
+        QCOMPARE(Image(data), mine ? player : other);
+        if (mine || atSwap)
             QCOMPARE(ReadFileBytes(FBackup), other);
-            return;
-        }
-        QCOMPARE(ReadFileBytes(FPath), other);
-        QCOMPARE(Image(data), other);
         const QStringList kept = QDir(FFolder).entryList({"Savedat1.KRV.edit-*"}, QDir::Files | QDir::Hidden);
-        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.size(), mine ? 0 : 1);
+        if (mine)
+            return;
         QCOMPARE(ReadFileBytes(FFolder + "/" + kept[0]), player);
         QVERIFY(data.Undo());
         QCOMPARE(Image(data), player);
-    }
-
-    // The game saves a save of another protagonist during the sync: the swap
-    // keeps it, and the player chooses a side; nothing is merged, and the side
-    // not taken is kept.
-    void anotherProtagonistFoundAtTheSwapIsAChoiceOfSides_data()
-    {
-        QTest::addColumn<bool>("mine");
-        QTest::newRow("예: the player's save stays, the game's in .bak") << true;
-        QTest::newRow("아니오: the game's save back, the player's kept beside it") << false;
-    }
-
-    void anotherProtagonistFoundAtTheSwapIsAChoiceOfSides()
-    {
-        QFETCH(bool, mine);
-        TDataCtrl data;
-        QVERIFY(data.LoadFile(FPath));
-        EditGold(data, 2000);
-        const QByteArray player = Image(data);
-        const QByteArray other = TSaveFixture().FillUnnamed(9).SetProtagonist(3).SetGold(3, 777).Bytes();
-        TScriptedAnswerer answers({mine ? TMessageService::Yes : TMessageService::No});
-        TDiskFaults::DuringNextSync([&] { GameSaves(FPath, other); });
-        QVERIFY(data.SaveFile());
-        QCOMPARE(answers.Texts().size(), 1);
-        QVERIFY2(answers.Texts()[0].startsWith(FoundStart + QStringLiteral(" 다른 주인공의 세이브입니다.")),
-                 qPrintable(answers.Texts()[0]));
-        QCOMPARE(ReadFileBytes(FBackup), other);
-        QCOMPARE(ReadFileBytes(FPath), mine ? player : other);
-        QCOMPARE(Image(data), mine ? player : other);
-        const QStringList kept = QDir(FFolder).entryList({"Savedat1.KRV.edit-*"}, QDir::Files | QDir::Hidden);
-        QCOMPARE(kept.size(), mine ? 0 : 1);
-        if (!mine)
-            QCOMPARE(ReadFileBytes(FFolder + "/" + kept[0]), player);
     }
 
     // 아니오 to the game's-save question drops the player's changes as one
