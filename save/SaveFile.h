@@ -1,9 +1,10 @@
 #pragma once
 // A save on disk, read and written whole. Loading reads the file into a new
 // image and checks it is a save before anything is taken from it; saving
-// keeps the copies a save owes (see TSaveBackup) and then replaces the file
-// with the image whole or not at all (see WholeFile). Failures come back as
-// values; nothing here shows anything.
+// replaces the file with the image whole or not at all (see WholeFile), then
+// keeps what it replaced as the copies a save owes (see TSaveBackup), and
+// tells when that was not what the editor knew was there. Failures come back
+// as values; nothing here shows anything.
 
 #include "save/TSaveError.h"
 

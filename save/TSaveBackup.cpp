@@ -117,14 +117,15 @@ TSaveError TSaveBackup::Keep(const QString& savePath, const QString& aside, bool
             causes.append(CauseOf(backupPath, FileError::Cause(backupPath, errno)));
         } else if (WholeFile::Move(aside, backupPath)) {
             keptAs = backupPath;
-        } else if (WholeFile::LinkOrCopy(aside, backupPath + QStringLiteral(".tmp"))
-                   && WholeFile::Move(backupPath + QStringLiteral(".tmp"), backupPath)) {
+        } else if (const QString copy = WholeFile::FreeNameBeside(backupPath, QStringLiteral("new"));
+                   WholeFile::LinkOrCopy(aside, copy) && WholeFile::Move(copy, backupPath)) {
             // Another disk (the save is a link into it): copied, then let go.
             QFile::remove(aside);
             keptAs = backupPath;
         } else {
-            QFile::remove(backupPath + QStringLiteral(".tmp"));
-            causes.append(CauseOf(backupPath, FileError::Cause(backupPath, errno)));
+            const int code = errno;
+            QFile::remove(copy);
+            causes.append(CauseOf(backupPath, FileError::Cause(backupPath, code)));
         }
     }
     if (causes.isEmpty())
