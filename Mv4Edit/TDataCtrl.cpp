@@ -5,7 +5,9 @@
 #include "save/SaveChanges.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
+#include "save/SaveMerge.h"
 #include "save/TSaveBackup.h"
+#include "save/TSaveHistory.h"
 #include "save/VirtualStore.h"
 #include "save/WholeFile.h"
 
@@ -107,6 +109,7 @@ void TDataCtrl::Adopt(std::vector<std::uint8_t>&& candidate, const QString& path
 
 bool TDataCtrl::SaveFile()
 {
+    FHistoryError.clear();
     // Each question the save asks lets time pass in which the game may save:
     // the disk is looked at again after every answer. A game that keeps
     // saving through every round leaves the save undone, with nothing lost.
@@ -183,12 +186,19 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
             == TMessageService::Yes;
     };
     options.LookAgainAfterQuestion = [this] { return DiskStillAsKnown(); };
+    // Every save replaced is kept in the user's data folder as a version.
+    const QString historyRoot = TSaveHistory::ProgramRoot();
+    TSaveHistory history(historyRoot);
+    if (!historyRoot.isEmpty())
+        options.History = &history;
     // A new file in the virtual store has nothing to copy first; the file
     // under the program folder stays as it was. A file that is gone or no
     // save, which the player agreed to save over, is kept all the same.
     bool backupDue = toVirtualStore ? false : (FBackupDue || FOverwriteAgreed);
     ::SaveFile::Replaced replaced;
     const TSaveError error = ::SaveFile::Save(target, FImage, backupDue, options, replaced);
+    if (!replaced.HistoryError.isEmpty())
+        FHistoryError = replaced.HistoryError;
     if (error.GetKind() == TSaveError::Kind::DiskChanged)
         return SaveRound::Again;
     if (error) {
@@ -257,6 +267,25 @@ bool TDataCtrl::DiskStillAsKnown()
     if (FOverwriteAgreed)
         return look.What != TSaveOnDisk::State::Changed && look.What != TSaveOnDisk::State::Same;
     return look.What == TSaveOnDisk::State::Same;
+}
+
+bool TDataCtrl::RestoreVersion(const std::vector<std::uint8_t>& bytes, QString& why)
+{
+    if (!HasImage())
+        return false;
+    // The pointers into the image follow the protagonist, and a step keeps
+    // the image's size.
+    if (!SaveMerge::CanCarryOver(FImage, bytes, &why))
+        return false;
+    CommitStep();
+    if (bytes == FImage) {
+        why = QStringLiteral("이 버전은 지금 창에 있는 내용과 같습니다.");
+        return false;
+    }
+    FImage = bytes;
+    FModified = FImage != FSaved;
+    CommitStep();
+    return true;
 }
 
 // ---- Records and header fields -----------------------------------------------

@@ -55,6 +55,16 @@ public:
     // At activation, before anything is read: the file's stamp differs from
     // the one the editor knows, and from the last one it looked at.
     bool DiskLooksChanged() const;
+    // ---- Earlier versions (the 백업 window) ---------------------------------
+    // Puts bytes, an earlier version of this save, into the image as one step
+    // that undo takes back; the pending list shows it as changes and nothing
+    // is written until a save. False with why, in Korean, when it cannot be
+    // one step (another protagonist or another size) or changes nothing.
+    bool RestoreVersion(const std::vector<std::uint8_t>& bytes, QString& why);
+    // Why the last save's version could not be kept in the history; empty
+    // when it was, or there was nothing to keep.
+    QString FHistoryError;
+
     // What the other program changed, from the file as the editor knows it to
     // newer, in the words of the pending list; the fields the player changed
     // too are marked.

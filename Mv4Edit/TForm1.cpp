@@ -1,6 +1,7 @@
 #include "Mv4Edit/TForm1.h"
 
 #include "Mv4Edit/FormLayout.h"
+#include "Mv4Edit/TBackupForm.h"
 
 #include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
@@ -248,6 +249,11 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     PendingLabel = new QLabel(StatusBar1);
     PendingLabel->setObjectName(QStringLiteral("PendingLabel"));
     StatusBar1->addWidget(PendingLabel, 1);
+    BackupBtn = new QPushButton(QStringLiteral("백업…"), StatusBar1);
+    BackupBtn->setObjectName(QStringLiteral("BackupBtn"));
+    BackupBtn->setToolTip(QStringLiteral("이 세이브의 지난 버전을 보고 복원합니다"));
+    BackupBtn->setAutoDefault(false);
+    StatusBar1->addPermanentWidget(BackupBtn);
     // Every change of the image comes from an input of the player (or from a
     // load or a save, which refresh at once): after each input, once its
     // handlers are done, the status bar is brought up to date.
@@ -418,6 +424,7 @@ void TForm1::ConnectHandlers()
 {
     connect(FileNameBtn, &QPushButton::clicked, this, &TForm1::FileNameBtnClick);
     connect(SaveBtn, &QPushButton::clicked, this, &TForm1::SaveBtnClick);
+    connect(BackupBtn, &QPushButton::clicked, this, &TForm1::BackupBtnClick);
     connect(CloseBtn, &QPushButton::clicked, this, &TForm1::CloseBtnClick);
     connect(ShowEnemy, &QPushButton::clicked, this, &TForm1::ShowEnemyClick);
     FExits->Watch(PlayerBox, [this] { PlayerBoxExit(); });
@@ -692,9 +699,35 @@ bool TForm1::SaveAndShow()
         FSavedAt = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
         FReloadedAt.clear();
     }
+    // A version the history could not keep never stops a save; the status
+    // bar says why.
+    FHistoryError = FDataCtrl->FHistoryError;
     FPendingShown = false;
     RefreshPending();
     return saved;
+}
+
+void TForm1::BackupBtnClick()
+{
+    if (!FDataCtrl || !FDataCtrl->HasImage())
+        return;
+    // What was typed is a step of its own before the window opens; an exit
+    // that keeps the player where they are keeps the window closed.
+    if (!LeaveAll()) {
+        RefreshPending();
+        return;
+    }
+    FDataCtrl->CommitStep();
+    TBackupForm form(*FDataCtrl, this);
+    if (form.exec() == QDialog::Accepted && !form.RestoredTime().isEmpty()) {
+        // The restore is one step, shown as an undo shows one.
+        FHistoryMoved = false;
+        FSavedAt.clear();
+        FReloadedAt.clear();
+        FDataCtrl->ShowImage(FDataCtrl->History().NextUndo());
+        FDataCtrl->AbsorbShowing();
+    }
+    RefreshPending();
 }
 
 void TForm1::ShowListMenu(TStringGrid* grid, const QPoint& at, const std::vector<QAction*>& actions)
@@ -796,6 +829,10 @@ void TForm1::RefreshPending()
         data.FModified ? data.PendingChanges(TDataCtrl::TooltipLines, count) : QStringList();
     if (data.FModified)
         PendingLabel->setText(QStringLiteral("변경 %1건").arg(count));
+    else if (!FSavedAt.isEmpty() && !FHistoryError.isEmpty())
+        PendingLabel->setText(QStringLiteral("저장했습니다 (%1). %2 %3")
+                                  .arg(FSavedAt, FHistoryError.section(QLatin1Char('\n'), 0, 0),
+                                       FHistoryError.section(QLatin1Char('\n'), 1)));
     else if (!FSavedAt.isEmpty())
         PendingLabel->setText(QStringLiteral("저장했습니다 (%1)").arg(FSavedAt));
     else if (!FReloadedAt.isEmpty())
@@ -821,6 +858,8 @@ void TForm1::RefreshPending()
         const QStringList first = data.StepChanges(*step, TDataCtrl::TooltipLines, total);
         tooltip += QStringLiteral("되돌리기: ") + TDataCtrl::PendingTooltip(first, total);
     }
+    if (!data.FModified && !FSavedAt.isEmpty() && !FHistoryError.isEmpty())
+        tooltip = FHistoryError;
     StatusBar1->setToolTip(tooltip);
     PendingLabel->setToolTip(tooltip);
 }

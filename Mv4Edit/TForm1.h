@@ -202,6 +202,8 @@ public:
     // fields a save would change (the list is its tooltip); after a save,
     // until the next change, "저장했습니다" with the time; empty otherwise.
     QLabel* PendingLabel = nullptr;
+    // At the status bar's right: opens the 백업 window (TBackupForm).
+    QPushButton* BackupBtn = nullptr;
     // Brings PendingLabel up to date; cheap when nothing changed since.
     void RefreshPending();
 
@@ -218,6 +220,8 @@ public:
     // The loaded save's folder, for the dialog of a later run.
     void RememberFolder();
     void SaveBtnClick();
+    // The 백업 window; a version restored there is one step of the history.
+    void BackupBtnClick();
     void CloseBtnClick();
     void ShowEnemyClick();
     void PlayerBoxExit();
@@ -338,6 +342,9 @@ private:
     bool FHistoryMoved = false;
     bool FPendingShown = false;
     QString FSavedAt;  // the time of the last save of this load
+    // Why the last save's version was not kept in the history (its first
+    // line, then its cause); the status bar says so with the save.
+    QString FHistoryError;
     // The time the newer file of another program was last read without a
     // question; the status bar says so until the next change.
     QString FReloadedAt;

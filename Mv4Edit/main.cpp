@@ -10,6 +10,7 @@
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
 #include "kit/TMessageService.h"
+#include "save/TSaveHistory.h"
 #include "text/Cp949.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int RunCommandLine(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     QCoreApplication app(argc, argv);
+    TSaveHistory::SetProgramRoot(TSaveHistory::DefaultRoot());
     QFile out;
     QFile err;
     // On the descriptors, not stdio's buffers: a write that fails (a full
@@ -90,6 +92,8 @@ int main(int argc, char* argv[])
 #endif
     const bool styleGiven = TApplication::StyleGiven(argc, argv);
     TApplication app(argc, argv);
+    // Every save the editor replaces is kept in the user's data folder.
+    TSaveHistory::SetProgramRoot(TSaveHistory::DefaultRoot());
     // "-dark": a dark window on a desktop without a dark theme of its own.
     QStringList arguments = QCoreApplication::arguments();
     const bool dark = arguments.removeAll(QStringLiteral("-dark")) > 0;

@@ -8,6 +8,7 @@
 #include "save/SaveLayout.h"
 #include "save/SaveNames.h"
 #include "save/SaveSummary.h"
+#include "save/TBackupList.h"
 #include "save/TSaveFields.h"
 #include "save/TSaveView.h"
 #include "text/Cp949.h"
@@ -396,6 +397,52 @@ int List(const QString& folder, bool json, QIODevice& out, QIODevice& err)
     return status;
 }
 
+// The earlier versions of the save at file, newest first, one per line: the
+// 백업 window's columns and the version's path (which --changes takes), or
+// with json one object per line. The save itself need not be there any
+// more. Failed when a version or part of the history cannot be read.
+int Backups(const QString& file, bool json, QIODevice& out, QIODevice& err)
+{
+    QStringList problems;
+    const QList<TBackupList::Row> rows = TBackupList::Of(file, TSaveHistory::ProgramRoot(), problems);
+    int status = problems.isEmpty() ? TCommandLine::Success : TCommandLine::Failed;
+    for (const QString& problem : problems)
+        Put(err, QStringLiteral("%1: %2\n").arg(Program, OneLine(problem)));
+    if (!json && !rows.isEmpty())
+        Put(out, QStringLiteral("시각\t쓴 곳\t주인공\t레벨\t세력\t보유금\t화일\n"));
+    static const char* const Sources[] = {"editor", "other", "original", "backup"};
+    for (const TBackupList::Row& row : rows) {
+        if (!row.Problem.isEmpty())
+            status = TCommandLine::Failed;
+        const QString time = TBackupList::TimeText(row.Time);
+        const QString by = TBackupList::SourceText(row.From);
+        if (json) {
+            QStringList fields{QStringLiteral("\"time\": ") + JsonString(row.Time.toUTC().toString(Qt::ISODate)),
+                               QStringLiteral("\"by\": \"%1\"").arg(QLatin1String(Sources[int(row.From)])),
+                               QStringLiteral("\"writer\": ") + JsonString(by)};
+            if (row.Problem.isEmpty())
+                fields << QStringLiteral("\"protagonist\": ") + JsonString(row.Protagonist)
+                       << QStringLiteral("\"level\": ") + QString::number(row.Level)
+                       << QStringLiteral("\"force\": ") + JsonString(row.Force)
+                       << QStringLiteral("\"gold\": ") + QString::number(row.Gold);
+            else
+                fields << QStringLiteral("\"problem\": ") + JsonString(row.Problem);
+            fields << QStringLiteral("\"file\": ") + JsonString(QDir::toNativeSeparators(row.File));
+            Put(out, QLatin1Char('{') + fields.join(QStringLiteral(", ")) + QStringLiteral("}\n"));
+            continue;
+        }
+        QStringList columns{time, by};
+        if (row.Problem.isEmpty())
+            columns << OneLine(row.Protagonist) << QString::number(row.Level) << OneLine(row.Force)
+                    << QString::number(row.Gold);
+        else
+            columns << QStringLiteral("읽을 수 없음: ") + OneLine(row.Problem) << QString() << QString() << QString();
+        columns << OneLine(QDir::toNativeSeparators(row.File));
+        Put(out, columns.join(QLatin1Char('\t')) + QLatin1Char('\n'));
+    }
+    return status;
+}
+
 int Check(const QStringList& files, QIODevice& out)
 {
     int status = TCommandLine::Success;
@@ -472,7 +519,7 @@ QString TCommandLine::WindowFile(const QStringList& arguments)
 
 int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& err)
 {
-    enum class Command { None, Check, Dump, Changes, List, Help, Version };
+    enum class Command { None, Check, Dump, Changes, List, Backups, Help, Version };
     Command command = Command::None;
     QString commandOption;
     bool text = false;
@@ -505,6 +552,8 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
             given = Command::Changes;
         else if (argument == QLatin1String("--list"))
             given = Command::List;
+        else if (argument == QLatin1String("--backups"))
+            given = Command::Backups;
         else if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
             given = Command::Help;
         else if (argument == QLatin1String("--version"))
@@ -529,11 +578,11 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
         break;
     }
     if (command == Command::None)
-        return UsageError(err, QStringLiteral("할 일을 적어 주십시오: --check, --dump, --changes 또는 --list"));
+        return UsageError(err, QStringLiteral("할 일을 적어 주십시오: --check, --dump, --changes, --list 또는 --backups"));
     if (text && command != Command::Dump)
         return UsageError(err, QStringLiteral("--text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다."));
-    if (json && command != Command::List)
-        return UsageError(err, QStringLiteral("--json 옵션은 --list 옵션과 함께만 쓸 수 있습니다."));
+    if (json && command != Command::List && command != Command::Backups)
+        return UsageError(err, QStringLiteral("--json 옵션은 --list 또는 --backups 옵션과 함께만 쓸 수 있습니다."));
     switch (command) {
     case Command::Check:
         if (files.isEmpty())
@@ -551,6 +600,10 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
         if (files.size() > 1)
             return UsageError(err, QStringLiteral("--list 옵션 뒤에는 폴더를 하나만 적어 주십시오."));
         return Finished(List(files.value(0), json, out, err), out, &err);
+    case Command::Backups:
+        if (files.size() != 1)
+            return UsageError(err, QStringLiteral("--backups 옵션 뒤에 세이브 화일을 하나만 적어 주십시오."));
+        return Finished(Backups(files.front(), json, out, err), out, &err);
     default:
         return Trouble;
     }
@@ -587,6 +640,7 @@ QString TCommandLine::HelpText()
         "        mv4edit --dump [--text] 화일\n"
         "        mv4edit --changes 옛화일 새화일\n"
         "        mv4edit --list [--json] [폴더]\n"
+        "        mv4edit --backups [--json] 화일\n"
         "\n"
         "파도누리4의 세이브(Savedat?.KRV)를 고치는 편집기입니다. 옵션 없이 실행하면 창을 열고,\n"
         "세이브화일을 적으면 그 화일을 읽어 보입니다. 아래 옵션으로는 창 없이 세이브를 읽기만\n"
@@ -604,13 +658,18 @@ QString TCommandLine::HelpText()
         "  --list [폴더]         폴더(없으면 지금 폴더)의 세이브(*.KRV)를 한 줄에 하나씩\n"
         "                        보입니다: 주인공, 레벨, 세력, 보유금, 곁에 둔 백업(.orig, .bak).\n"
         "                        세이브가 아닌 화일은 그 까닭과 함께 보입니다.\n"
-        "  --json                --list와 함께: 세이브마다 JSON 객체 하나를 한 줄에 보입니다.\n"
+        "  --backups 화일        세이브의 지난 버전을 새것부터 한 줄에 하나씩 보입니다: 시각,\n"
+        "                        쓴 곳(이 에디터, 게임 또는 다른 프로그램, .bak, .orig), 주인공,\n"
+        "                        레벨, 세력, 보유금, 버전 화일의 경로(--changes에 쓸 수 있음).\n"
+        "                        저장 기록은 사용자 데이터 폴더에 있습니다.\n"
+        "  --json                --list, --backups와 함께: 줄마다 JSON 객체 하나를 보입니다.\n"
         "  -h, --help            이 도움말을 보이고 끝냅니다.\n"
         "  --version             판 번호를 보이고 끝냅니다.\n"
         "  --                    뒤의 인자는 모두 화일 이름입니다.\n"
         "\n"
         "종료 상태: 0 성공(모두 세이브, 두 세이브가 같음), 1 세이브가 아닌 화일이 있음\n"
-        "(--check, --dump, --list) 또는 두 세이브가 다름(--changes), 2 사용법 오류, --changes가\n"
+        "(--check, --dump, --list), 읽을 수 없는 버전이 있음(--backups) 또는 두 세이브가\n"
+        "다름(--changes), 2 사용법 오류, --changes가\n"
         "화일을 읽지 못함, --list가 폴더를 찾지 못함, 또는 결과를 쓰지 못함.\n");
 }
 

@@ -6,11 +6,13 @@
 //   mv4edit --dump [--text] FILE    the save as JSON, or as a Korean listing
 //   mv4edit --changes OLD NEW       the changes between two saves
 //   mv4edit --list [--json] [DIR]   the saves of a folder with their summaries
+//   mv4edit --backups [--json] FILE the earlier versions of a save, from its
+//                                   history (TSaveHistory::ProgramRoot) and beside it
 //   mv4edit --help | --version
 //
 // Output and messages are UTF-8. Exit status: 0 success (all saves, equal
-// saves); 1 a file that is no save (--check, --dump, --list), saves that differ
-// (--changes); 2 a usage error, a file --changes could not load, or output
+// saves); 1 a file that is no save (--check, --dump, --list), a version that
+// cannot be read (--backups), saves that differ (--changes); 2 a usage error, a file --changes could not load, or output
 // that could not be written.
 
 #include <QIODevice>

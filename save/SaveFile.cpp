@@ -5,8 +5,10 @@
 #include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveBackup.h"
+#include "save/TSaveHistory.h"
 #include "save/WholeFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +104,31 @@ void Classify(const QString& aside, const std::vector<std::uint8_t>* known, Repl
     }
 }
 
+// Keeps bytes, the save at beside as it was written at written, as a version
+// of its history; the first error is kept in error.
+void KeepVersion(TSaveHistory* history, const QString& beside, const std::vector<std::uint8_t>& bytes,
+                 const QDateTime& written, QString& error)
+{
+    if (!history)
+        return;
+    QString cause;
+    const QDateTime when = written.isValid() ? written.toUTC() : QDateTime::currentDateTimeUtc();
+    if (!history->Add(beside, bytes, history->WriterOf(beside, bytes), when, cause) && error.isEmpty())
+        error = cause;
+}
+
+// The save at beside now holds image, which the editor wrote; old versions
+// beyond the history's limits go.
+void NoteWritten(TSaveHistory* history, const QString& beside, const std::vector<std::uint8_t>& image, QString& error)
+{
+    if (!history)
+        return;
+    QString cause;
+    if (!history->NoteWritten(beside, image, cause) && error.isEmpty())
+        error = cause;
+    history->Prune(TSaveHistory::Limits(), QDateTime::currentDateTimeUtc());
+}
+
 }  // namespace
 
 TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
@@ -138,6 +165,11 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
             return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
         if (!lookAgain())
             return TSaveError(Kind::DiskChanged);
+        // The file is written over where it lies: the save there is kept in
+        // the history first.
+        std::vector<std::uint8_t> before;
+        if (!Load(path, before))
+            KeepVersion(options.History, beside, before, QFileInfo(path).lastModified(), replaced.HistoryError);
         switch (WholeFile::WriteInPlace(path, data, image.size(), cause)) {
         case WholeFile::Result::OpenFailed:
             return TSaveError(Kind::SaveOpenFailed, CauseLine(path, cause));
@@ -145,6 +177,7 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
             return TSaveError(Kind::SaveFailed, CauseLine(path, cause));
         case WholeFile::Result::Written:
             backupDue = false;
+            NoteWritten(options.History, beside, image, replaced.HistoryError);
             return TSaveError();
         }
     }
@@ -165,6 +198,13 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
             replaced.IsSave = false;
             replaced.Bytes.clear();
         }
+        // Every save replaced goes into the history, before it is moved or
+        // removed: the one the editor knew, or another program's.
+        const std::vector<std::uint8_t>* version =
+            replaced.IsSave ? &replaced.Bytes : (!replaced.Other && options.Known ? options.Known : nullptr);
+        if (version)
+            KeepVersion(options.History, beside, *version, QFileInfo(replacement.Aside).lastModified(),
+                        replaced.HistoryError);
         if (replaced.Other || backupDue || options.KeepReplaced) {
             const bool keepEarlier = replaced.Other || options.KeepReplaced || options.KeepEarlierBackup;
             const TSaveError kept =
@@ -179,6 +219,7 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
         }
     }
     backupDue = false;
+    NoteWritten(options.History, beside, image, replaced.HistoryError);
     return TSaveError();
 }
 

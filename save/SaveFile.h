@@ -14,6 +14,8 @@
 #include <functional>
 #include <vector>
 
+class TSaveHistory;
+
 namespace SaveFile {
 
 // Size of the file in bytes; 0 when it is no regular file or cannot be
@@ -56,6 +58,10 @@ struct SaveOptions {
     // ".bak" holds another program's file: a backup made now keeps it under a
     // name of its own rather than replacing it.
     bool KeepEarlierBackup = false;
+    // Where the save that is replaced is kept as a version, with who wrote it
+    // (see TSaveHistory); none when null. A version that cannot be kept
+    // never stops the save.
+    TSaveHistory* History = nullptr;
     SaveWithoutBackup SaveWithoutBackupAsked;
     WriteInPlace WriteInPlaceAsked;
     LookAgain LookAgainAfterQuestion;
@@ -69,11 +75,13 @@ struct Replaced {
     std::vector<std::uint8_t> Bytes;   // its bytes, when it is a save
     QString KeptAt;                    // where it is kept now
     QString KeepError;                 // why it could not be kept as a backup, when it could not
+    QString HistoryError;              // why the history could not keep what was replaced, when it could not
 };
 
 // Writes image over the file at path (never through a link at that name),
 // keeping what it replaced as the backups owed when backupDue is set (cleared
-// once the file is replaced) and whenever it was not the bytes known. No
+// once the file is replaced) and whenever it was not the bytes known, and
+// every save it replaced in the history. No
 // error when the file now holds image; replaced then tells what was found
 // there. BackupDeclined when a copy cannot be made and the player declined to
 // save without it; DiskChanged when the file changed while the player was

@@ -1,5 +1,7 @@
 #include "save/TSaveHistory.h"
 
+#include "save/FileError.h"
+#include "save/SaveFile.h"
 #include "save/SaveSummary.h"
 #include "save/WholeFile.h"
 
@@ -13,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -21,6 +24,7 @@ const QString TimeFormat = QStringLiteral("yyyyMMdd-HHmmss");
 
 struct TIndex {
     QString Save;
+    QByteArray Written;  // the hash of what the editor last wrote to the save
     QList<TSaveHistory::Version> Versions;  // File holds the name within the folder
 };
 
@@ -33,7 +37,7 @@ QJsonObject ToJson(const TSaveHistory::Version& v)
 {
     QJsonObject o;
     o[QStringLiteral("file")] = v.File;
-    o[QStringLiteral("time")] = v.Time.toUTC().toString(Qt::ISODate);
+    o[QStringLiteral("time")] = v.Time.toUTC().toString(Qt::ISODateWithMs);
     o[QStringLiteral("by")] = WriterName(v.By);
     o[QStringLiteral("size")] = double(v.Size);
     o[QStringLiteral("sha256")] = QString::fromLatin1(v.Sha256);
@@ -77,6 +81,7 @@ bool ReadIndex(const QString& folder, TIndex& index)
         return false;
     const QJsonObject root = document.object();
     index.Save = root.value(QStringLiteral("save")).toString();
+    index.Written = root.value(QStringLiteral("written")).toString().toLatin1();
     for (const QJsonValue& value : root.value(QStringLiteral("versions")).toArray()) {
         TSaveHistory::Version version;
         if (!FromJson(value.toObject(), version))
@@ -93,6 +98,8 @@ bool WriteIndex(const QString& folder, const TIndex& index, QString& error)
         versions.append(ToJson(v));
     QJsonObject root;
     root[QStringLiteral("save")] = index.Save;
+    if (!index.Written.isEmpty())
+        root[QStringLiteral("written")] = QString::fromLatin1(index.Written);
     root[QStringLiteral("versions")] = versions;
     const QByteArray bytes = QJsonDocument(root).toJson();
     return WholeFile::Write(QDir(folder).filePath(IndexName), bytes.constData(), std::size_t(bytes.size()), error)
@@ -129,6 +136,51 @@ QList<TSaveHistory::Version> VersionsFound(const QString& folder)
     return found;
 }
 
+QByteArray HashOf(const std::vector<std::uint8_t>& bytes)
+{
+    return QCryptographicHash::hash(
+               QByteArrayView(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())),
+               QCryptographicHash::Sha256)
+        .toHex();
+}
+
+// What a failure to keep a version tells: the first line says what was not
+// done, the second why and where.
+bool Failed(QString& error, const QString& path, const QString& cause)
+{
+    error = QStringLiteral("지난 버전을 저장 기록에 남기지 못했습니다.\n") + FileError::Line(path, cause);
+    return false;
+}
+
+// Makes folder and the folders above it; false with the cause otherwise.
+bool MakeFolder(const QString& folder, QString& cause)
+{
+    errno = 0;
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return true;
+    const int code = errno;
+    // A file where one of the folders should be says more than the code.
+    for (QFileInfo above(folder); !above.isRoot() && above.absoluteFilePath() != above.absolutePath();
+         above = QFileInfo(above.absolutePath())) {
+        if (above.exists() || above.isSymLink()) {
+            if (!above.isDir()) {
+                cause = QStringLiteral("폴더가 있어야 할 자리에 화일이 있습니다: %1")
+                            .arg(QDir::toNativeSeparators(above.absoluteFilePath()));
+                return false;
+            }
+            break;
+        }
+    }
+    cause = FileError::Cause(folder, code);
+    return false;
+}
+
+QString& ProgramRootValue()
+{
+    static QString root;
+    return root;
+}
+
 bool NewestFirst(const TSaveHistory::Version& a, const TSaveHistory::Version& b) { return a.Time > b.Time; }
 
 }  // namespace
@@ -137,9 +189,17 @@ TSaveHistory::TSaveHistory(QString root) : FRoot(std::move(root)) {}
 
 QString TSaveHistory::DefaultRoot()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
-        .filePath(QStringLiteral("history"));
+    // The program's own folder of the user's local data (what Qt names
+    // AppLocalDataLocation for a program called mv4edit), whatever the
+    // program file is called: ~/.local/share/mv4edit on Linux,
+    // %LOCALAPPDATA%\mv4edit on Windows.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("mv4edit/history"));
 }
+
+QString TSaveHistory::ProgramRoot() { return ProgramRootValue(); }
+
+void TSaveHistory::SetProgramRoot(const QString& root) { ProgramRootValue() = root; }
 
 QString TSaveHistory::FolderFor(const QString& savePath) const
 {
@@ -158,30 +218,25 @@ bool TSaveHistory::Add(const QString& savePath, const std::vector<std::uint8_t>&
                        const QDateTime& when, QString& error)
 {
     const QString folder = FolderFor(savePath);
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("저장 기록을 둘 폴더를 만들 수 없습니다: %1").arg(QDir::toNativeSeparators(folder));
-        return false;
-    }
+    QString cause;
+    if (!MakeFolder(folder, cause))
+        return Failed(error, folder, cause);
     TIndex index;
     if (!ReadIndex(folder, index)) {
         // Kept aside for whoever wants to look; the files it named stay, and
         // are listed from the folder itself.
         const QString indexPath = QDir(folder).filePath(IndexName);
         if (!WholeFile::Move(indexPath, indexPath + QStringLiteral(".broken-")
-                                            + QDateTime::currentDateTimeUtc().toString(TimeFormat))) {
-            error = QStringLiteral("저장 기록의 색인을 읽을 수 없고 옮길 수도 없습니다: %1")
-                        .arg(QDir::toNativeSeparators(indexPath));
-            return false;
-        }
+                                            + QDateTime::currentDateTimeUtc().toString(TimeFormat)))
+            return Failed(error, indexPath, QStringLiteral("저장 기록의 색인을 읽을 수 없고 옮길 수도 없습니다."));
+        index = TIndex();
     }
     if (index.Versions.isEmpty())
         index.Versions = VersionsFound(folder);
     index.Save = QDir::cleanPath(QFileInfo(savePath).absoluteFilePath());
 
     const char* data = reinterpret_cast<const char*>(bytes.data());
-    const QByteArray hash = QCryptographicHash::hash(QByteArrayView(data, qsizetype(bytes.size())),
-                                                     QCryptographicHash::Sha256)
-                                .toHex();
+    const QByteArray hash = HashOf(bytes);
     for (const Version& v : index.Versions)
         if (v.Sha256 == hash && QFileInfo::exists(QDir(folder).filePath(v.File)))
             return true;
@@ -194,23 +249,69 @@ bool TSaveHistory::Add(const QString& savePath, const std::vector<std::uint8_t>&
     version.Size = qint64(bytes.size());
     version.Sha256 = hash;
     const QString file = QDir(folder).filePath(version.File);
-    QString cause;
-    if (WholeFile::Write(file, data, bytes.size(), cause) != WholeFile::Result::Written) {
-        error = QStringLiteral("저장 기록에 쓰지 못했습니다: %1 (%2)").arg(cause, QDir::toNativeSeparators(file));
-        return false;
-    }
+    if (WholeFile::Write(file, data, bytes.size(), cause) != WholeFile::Result::Written)
+        return Failed(error, file, cause);
     Summarize(file, version);
     index.Versions.append(version);
-    if (!WriteIndex(folder, index, cause)) {
-        error = QStringLiteral("저장 기록의 색인을 쓰지 못했습니다: %1").arg(cause);
+    if (!WriteIndex(folder, index, cause))
+        return Failed(error, QDir(folder).filePath(IndexName), cause);
+    return true;
+}
+
+TSaveHistory::Writer TSaveHistory::WriterOf(const QString& savePath, const std::vector<std::uint8_t>& bytes) const
+{
+    TIndex index;
+    if (!ReadIndex(FolderFor(savePath), index) || index.Written.isEmpty())
+        return Writer::Other;
+    return index.Written == HashOf(bytes) ? Writer::Editor : Writer::Other;
+}
+
+bool TSaveHistory::NoteWritten(const QString& savePath, const std::vector<std::uint8_t>& bytes, QString& error)
+{
+    const QString folder = FolderFor(savePath);
+    const QString indexPath = QDir(folder).filePath(IndexName);
+    QString cause;
+    if (!MakeFolder(folder, cause))
+        return Failed(error, folder, cause);
+    TIndex index;
+    // An index that cannot be read is left for Add to keep aside.
+    if (!ReadIndex(folder, index))
+        return Failed(error, indexPath, QStringLiteral("저장 기록의 색인을 읽을 수 없습니다."));
+    index.Save = QDir::cleanPath(QFileInfo(savePath).absoluteFilePath());
+    index.Written = HashOf(bytes);
+    if (!WriteIndex(folder, index, cause))
+        return Failed(error, indexPath, cause);
+    return true;
+}
+
+bool TSaveHistory::Read(const Version& version, std::vector<std::uint8_t>& bytes, QString& problem)
+{
+    if (!version.Problem.isEmpty()) {
+        problem = version.Problem;
         return false;
     }
+    std::vector<std::uint8_t> read;
+    if (const TSaveError error = SaveFile::Load(version.File, read)) {
+        problem = error.Message();
+        return false;
+    }
+    // A version listed from the folder alone has no hash to check.
+    if (!version.Sha256.isEmpty() && HashOf(read) != version.Sha256) {
+        problem = QStringLiteral("화일의 내용이 기록과 다릅니다 (해시가 맞지 않습니다).");
+        return false;
+    }
+    bytes = std::move(read);
     return true;
 }
 
 QList<TSaveHistory::Version> TSaveHistory::Versions(const QString& savePath, QStringList& problems) const
 {
     const QString folder = FolderFor(savePath);
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && (!folderInfo.isDir() || !folderInfo.isReadable() || !folderInfo.isExecutable())) {
+        problems.append(QStringLiteral("저장 기록 폴더를 읽을 수 없습니다: %1").arg(QDir::toNativeSeparators(folder)));
+        return {};
+    }
     TIndex index;
     QList<Version> versions;
     if (ReadIndex(folder, index)) {

@@ -25,7 +25,7 @@ public:
 
     struct Version {
         QString File;            // the version's file, absolute
-        QDateTime Time;          // when the editor replaced it (UTC)
+        QDateTime Time;          // when it was written (UTC): the file's time when the editor replaced it
         Writer By = Writer::Other;
         qint64 Size = 0;
         QByteArray Sha256;       // hex
@@ -44,18 +44,34 @@ public:
 
     // root: the folder holding every save's history.
     explicit TSaveHistory(QString root);
-    // The user's data folder for the program, with "history" under it.
+    // The user's local data folder for the program, with "history" under it.
     static QString DefaultRoot();
+    // Where this run of the program keeps histories: empty, and no history
+    // kept, until the program sets it (the editor sets DefaultRoot at
+    // start-up; a test sets a folder of its own).
+    static QString ProgramRoot();
+    static void SetProgramRoot(const QString& root);
 
     // The folder of the save at savePath.
     QString FolderFor(const QString& savePath) const;
 
-    // Keeps bytes as a version of the save at savePath, replaced at when and
-    // written by by. True when the version is kept (or was already, with the
+    // Keeps bytes as a version of the save at savePath, written at when by by. True when the version is kept (or was already, with the
     // same bytes); false with error, in Korean, when it could not be written.
     // The version's file and the index are each written whole or not at all.
     bool Add(const QString& savePath, const std::vector<std::uint8_t>& bytes, Writer by, const QDateTime& when,
              QString& error);
+
+    // Who wrote bytes, as far as the history knows: the editor when they are
+    // the bytes it last wrote to the save at savePath (NoteWritten), even in
+    // an earlier run; another program otherwise.
+    Writer WriterOf(const QString& savePath, const std::vector<std::uint8_t>& bytes) const;
+    // Remembers bytes as what the editor last wrote to the save at savePath.
+    bool NoteWritten(const QString& savePath, const std::vector<std::uint8_t>& bytes, QString& error);
+
+    // Reads the file of version into bytes and checks it against the hash
+    // the index holds; false with problem, in Korean, when it cannot be read
+    // or no longer matches.
+    static bool Read(const Version& version, std::vector<std::uint8_t>& bytes, QString& problem);
 
     // The versions of the save at savePath, newest first. problems receives a
     // line for what cannot be read of the history (an index that does not

@@ -6,6 +6,8 @@
 #include "cli/TCommandLine.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
+#include "save/TBackupList.h"
+#include "save/TSaveHistory.h"
 #include "save/TSaveFields.h"
 #include "text/StoredText.h"
 
@@ -325,7 +327,9 @@ private slots:
         row("list, two folders", {"--list", "slots", "slots/empty"}, 2, QString(),
             QStringLiteral("mv4edit: --list 옵션 뒤에는 폴더를 하나만 적어 주십시오.") + Help);
         row("json without list", {"--json", "--check", "Savedat1.KRV"}, 2, QString(),
-            QStringLiteral("mv4edit: --json 옵션은 --list 옵션과 함께만 쓸 수 있습니다.") + Help);
+            QStringLiteral("mv4edit: --json 옵션은 --list 또는 --backups 옵션과 함께만 쓸 수 있습니다.") + Help);
+        row("backups of two files", {"--backups", "Savedat1.KRV", "gold.KRV"}, 2, QString(),
+            QStringLiteral("mv4edit: --backups 옵션 뒤에 세이브 화일을 하나만 적어 주십시오.") + Help);
 
         row("unknown option", {"--chek", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: 알 수 없는 옵션입니다: --chek") + Help);
@@ -334,7 +338,7 @@ private slots:
         row("text without dump", {"--text", "--check", "Savedat1.KRV"}, 2, QString(),
             QStringLiteral("mv4edit: --text 옵션은 --dump 옵션과 함께만 쓸 수 있습니다.") + Help);
         row("no command", {"--text"}, 2, QString(),
-            QStringLiteral("mv4edit: 할 일을 적어 주십시오: --check, --dump, --changes 또는 --list") + Help);
+            QStringLiteral("mv4edit: 할 일을 적어 주십시오: --check, --dump, --changes, --list 또는 --backups") + Help);
     }
 
     void invocations()
@@ -352,6 +356,70 @@ private slots:
         QVERIFY2(compare(result.Out, out), qPrintable(result.Out.left(400)));
         QVERIFY2(compare(result.Err, err), qPrintable(result.Err));
         QCOMPARE(result.Status, status);
+    }
+
+    // The versions of a save, newest first, from its history and beside it,
+    // with the path --changes takes; as JSON the same. A version whose file
+    // is gone is named with the reason, and the listing fails.
+    void backupsListEveryVersion()
+    {
+        const QString root = FDir.filePath(QStringLiteral("history"));
+        TSaveHistory::SetProgramRoot(root);
+        const QString save = FDir.filePath(QStringLiteral("slots/Savedat1.KRV"));
+        TSaveHistory history(root);
+        const QDateTime first(QDate(2026, 12, 1), QTime(9, 30, 5), Qt::UTC);
+        QByteArray gold = FDemo;
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(gold.data()) + Layout::GoldOffsets[2], 7654321);
+        QString error;
+        QVERIFY(history.Add(save, {FDemo.begin(), FDemo.end()}, TSaveHistory::Writer::Other, first, error));
+        QVERIFY(history.Add(save, {gold.begin(), gold.end()}, TSaveHistory::Writer::Editor, first.addDays(1), error));
+        for (const auto& [suffix, days] : {std::pair{".orig", -30}, std::pair{".bak", -15}}) {
+            QFile copy(save + QLatin1String(suffix));
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            QVERIFY(copy.setFileTime(first.addDays(days), QFileDevice::FileModificationTime));
+        }
+        const QString time = TBackupList::TimeText(first.addDays(1));
+
+        TResult result = Run({QStringLiteral("--backups"), QStringLiteral("slots/Savedat1.KRV")});
+        QStringList lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[0], QStringLiteral("시각\t쓴 곳\t주인공\t레벨\t세력\t보유금\t화일"));
+        QVERIFY2(lines[1].startsWith(time + QStringLiteral("\t이 에디터\t알고트 릴\t23\t릴 상회\t7654321\t")),
+                 qPrintable(lines[1]));
+        QVERIFY(lines[2].contains(QStringLiteral("\t게임 또는 다른 프로그램\t알고트 릴\t23\t릴 상회\t1234567\t")));
+        QVERIFY(lines[3].contains(QStringLiteral("\t백업 (.bak)\t")));
+        QVERIFY(lines[4].endsWith(QStringLiteral("\t원본 (.orig)\t알고트 릴\t23\t릴 상회\t1234567\t")
+                                  + QDir::toNativeSeparators(save + ".orig")));
+        QCOMPARE(result.Err, QString());
+        QCOMPARE(result.Status, 0);
+        // The path printed is a version --changes compares.
+        const QString version = lines[1].section(QLatin1Char('\t'), 6);
+        const TResult changes = Run({QStringLiteral("--changes"), QStringLiteral("slots/Savedat1.KRV"), version});
+        QCOMPARE(changes.Status, 1);
+        QVERIFY2(changes.Out.contains(QStringLiteral("7654321")), qPrintable(changes.Out));
+
+        result = Run({QStringLiteral("--backups"), QStringLiteral("--json"), QStringLiteral("slots/Savedat1.KRV")});
+        lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        const QStringList by{"editor", "other", "backup", "original"};
+        for (int i = 0; i < 4; ++i) {
+            QJsonParseError parse;
+            const QJsonObject o = QJsonDocument::fromJson(lines[i].toUtf8(), &parse).object();
+            QCOMPARE(parse.error, QJsonParseError::NoError);
+            QCOMPARE(o.value("by").toString(), by[i]);
+            QVERIFY(QFile::exists(o.value("file").toString()));
+            QCOMPARE(o.value("level").toInt(), 23);
+        }
+        QCOMPARE(QJsonDocument::fromJson(lines[0].toUtf8()).object().value("gold").toInt(), 7654321);
+        QCOMPARE(QJsonDocument::fromJson(lines[0].toUtf8()).object().value("time").toString(),
+                 first.addDays(1).toString(Qt::ISODate));
+
+        QVERIFY(QFile::remove(version));
+        result = Run({QStringLiteral("--backups"), QStringLiteral("slots/Savedat1.KRV")});
+        QVERIFY2(result.Out.contains(time + QStringLiteral("\t이 에디터\t읽을 수 없음: 화일이 없습니다.\t\t\t\t")),
+                 qPrintable(result.Out));
+        QCOMPARE(result.Status, 1);
+        TSaveHistory::SetProgramRoot(QString());
     }
 
     // The window opens the first argument, or the one after a leading "--".

@@ -160,7 +160,10 @@ private slots:
         TSaveHistory history(blocked);
         QString error;
         QVERIFY(!history.Add(FSave, SaveWithGold(1), TSaveHistory::Writer::Editor, Start, error));
-        QVERIFY2(error.startsWith(QStringLiteral("저장 기록을 둘 폴더를 만들 수 없습니다")), qPrintable(error));
+        QCOMPARE(error.section('\n', 0, 0), QStringLiteral("지난 버전을 저장 기록에 남기지 못했습니다."));
+        QCOMPARE(error.section('\n', 1),
+                 QStringLiteral("원인: 폴더가 있어야 할 자리에 화일이 있습니다: %1 (%2)")
+                     .arg(QDir::toNativeSeparators(blocked), QDir::toNativeSeparators(history.FolderFor(FSave))));
     }
 };
 
