@@ -71,15 +71,19 @@ TBackupForm::TBackupForm(TDataCtrl& data, QWidget* parent) : QDialog(parent), FD
             item->setText(LevelColumn, QString::number(row.Level));
             item->setText(ForceColumn, row.Force);
             item->setText(GoldColumn, QString::number(row.Gold));
-            item->setTextAlignment(LevelColumn, Qt::AlignRight | Qt::AlignVCenter);
+            item->setTextAlignment(LevelColumn, Qt::AlignCenter);
             item->setTextAlignment(GoldColumn, Qt::AlignRight | Qt::AlignVCenter);
         } else {
             item->setText(ProtagonistColumn, QStringLiteral("읽을 수 없음: ") + row.Problem);
         }
         item->setToolTip(TimeColumn, QDir::toNativeSeparators(row.File));
     }
-    for (int column = 0; column < ColumnCount; ++column)
+    // Each column as wide as its texts, with a space between neighbours.
+    const int gap = BackupList->fontMetrics().horizontalAdvance(QStringLiteral("  "));
+    for (int column = 0; column < ColumnCount; ++column) {
         BackupList->resizeColumnToContents(column);
+        BackupList->setColumnWidth(column, BackupList->columnWidth(column) + gap);
+    }
     if (FRows.isEmpty()) {
         auto* item = new QTreeWidgetItem(BackupList);
         item->setText(TimeColumn, NoHistory);

@@ -2,13 +2,16 @@
 // display with a window manager: each of the five pages, the cities list's
 // menu, the close question with its details shown, and the question asked
 // when the game saved the file while the editor had changes pending, the
-// window on a dark palette, and the open dialog on a folder of four slots.
+// window on a dark palette, the open dialog on a folder of four slots, and the
+// 백업 window after a few saves.
 //   take_screenshots <folder>
 // scripts/screenshot.sh runs it under a virtual X server.
 
 #include "support/DemoSave.h"
 #include "support/TFormRunner.h"
+#include "support/TScriptedAnswerer.h"
 
+#include "Mv4Edit/TBackupForm.h"
 #include "Mv4Edit/TDataCtrl.h"
 #include "kit/TApplication.h"
 #include "kit/TMessageBox.h"
@@ -19,6 +22,7 @@
 #include "kit/TTextColours.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
+#include "save/TSaveHistory.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,8 +37,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QPushButton>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -176,5 +183,38 @@ int main(int argc, char* argv[])
     QTest::qWait(1000);
     ok = Shoot(&dialog, out.filePath(QStringLiteral("12-open-dialog.png"))) && ok;
     dialog.reject();
+
+    // The 백업 window after three saves of a morning's edits: the history,
+    // ".bak" and ".orig", and how the second newest differs from what is open.
+    QTemporaryDir historyFolder;
+    TSaveHistory::SetProgramRoot(historyFolder.filePath(QStringLiteral("history")));
+    {
+        TScriptedAnswerer answers({TMessageService::No, TMessageService::No});
+        TFormRunner later(DemoSave());
+        if (!later.Start())
+            return 1;
+        TForm1& g = later.Form();
+        for (const char* gold : {"2500000", "4800000", "5100000"}) {
+            TFormRunner::TypeInto(g.GoldSpinEdit, QString::fromLatin1(gold));
+            TFormRunner::ClickRow(g.PersonsGrid, 2);
+            TFormRunner::TypeInto(g.PersonsConSpinEdit, QString::number(std::atoi(gold) / 100000 + 40));
+            TFormRunner::ClickRow(g.PersonsGrid, 1);
+            QTest::qWait(1100);  // a second apart, as saves are
+            TFormRunner::Click(g.SaveBtn);
+        }
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<TBackupForm*>(QApplication::activeModalWidget());
+            if (!form) {
+                ok = false;
+                return;
+            }
+            QTest::qWaitForWindowExposed(form);
+            QTest::keyClick(form->BackupList, Qt::Key_Down);
+            ok = Shoot(form, out.filePath(QStringLiteral("13-backups.png"))) && ok;
+            form->reject();
+        });
+        TFormRunner::Click(g.BackupBtn);
+    }
+    TSaveHistory::SetProgramRoot(QString());
     return ok ? 0 : 1;
 }
