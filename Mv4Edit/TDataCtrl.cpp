@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -282,7 +283,8 @@ bool TDataCtrl::RestoreVersion(const std::vector<std::uint8_t>& bytes, QString& 
         why = QStringLiteral("이 버전은 지금 창에 있는 내용과 같습니다.");
         return false;
     }
-    FImage = bytes;
+    // In place: the locations into the image stay where they are.
+    std::copy(bytes.begin(), bytes.end(), FImage.begin());
     FModified = FImage != FSaved;
     CommitStep();
     return true;
