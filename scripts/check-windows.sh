@@ -15,6 +15,10 @@
 #   screenshot, clicks 닫기, and checks the saved bytes from Linux: the gold
 #   field holds the new amount, the item the game's state, every other byte
 #   is the demo save's, and the backup beside it is the game's file;
+# - the editor again: 백업… opens the 백업 window, End and Enter restore its
+#   oldest row (the game's file, which the first save replaced), 저장 writes
+#   it, and the file it replaced is in the history in
+#   %LOCALAPPDATA%\mv4edit\history; --backups lists it;
 # - the installer: its first page on the screen (installer.png), a silent
 #   install, the files, the Start-menu shortcut and the registry keys, the
 #   installed program's --check, a silent uninstall (everything gone but the
@@ -220,6 +224,63 @@ if [ "$STATUS" != 1 ] || ! echo "$CHANGES" | grep -q "보유금: [0-9]* → $NEW
     echo "--changes gave status $STATUS and: $CHANGES" >&2
     exit 1
 fi
+
+# ---- The 백업 window ----------------------------------------------------------
+# The editor again on the save it wrote: 백업… at the right of the status bar
+# opens the 백업 window; End and Enter restore its oldest row, the file the
+# first save replaced (the game's: in the history, as ".bak" and as ".orig",
+# all of one time); 저장 writes it, and the file it replaces (the one saved
+# above) is in the history under %LOCALAPPDATA%\mv4edit\history.
+say "The 백업 window restores the first version"
+cp "$SAVE_DIR/Savedat1.KRV" "$CHECK/saved-before-restore.KRV"
+(cd "$WINEPREFIX/drive_c/windows" && exec wine "$WIN_EXE" "$WIN_SAVE") >"$CHECK/mv4edit-backups.log" 2>&1 &
+EDITOR_PID=$!
+WID=$(wait_window "파도누리4 에디터" 120 no-window-again "The window did not appear the second time")
+sleep 3
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+# 백업… lies left of the size grip at the status bar's right end (the client
+# area is 503 by 473).
+click 455 460
+BID=$(wait_window "^백업 - Savedat1.KRV$" 30 no-backups "The 백업 window did not open")
+sleep 2
+xdotool windowactivate --sync "$BID" 2>/dev/null || true
+xdotool key --window "$BID" End
+sleep 1
+import -window root "$CHECK/backups.png"
+say "Screenshot: $CHECK/backups.png"
+xdotool key --window "$BID" Return
+sleep 2
+if xdotool search --onlyvisible --name "^백업 - Savedat1.KRV$" >/dev/null 2>&1; then
+    import -window root "$CHECK/backups-still-open.png" || true
+    echo "The 백업 window stayed open after Enter; the screen is in $CHECK/backups-still-open.png" >&2
+    exit 1
+fi
+import -window root "$CHECK/restored.png"
+click 236 16
+sleep 2
+click 298 16
+START=$SECONDS
+while kill -0 "$EDITOR_PID" 2>/dev/null && [ $((SECONDS - START)) -lt 30 ]; do sleep 1; done
+if kill -0 "$EDITOR_PID" 2>/dev/null; then
+    import -window root "$CHECK/not-closed-again.png" || true
+    echo "The program did not close after the restore and 저장; the screen is in $CHECK/not-closed-again.png" >&2
+    exit 1
+fi
+EDITOR_PID=""
+HISTORY_DIR="$USER_DIR/AppData/Local/mv4edit/history"
+python3 - "$SAVE_DIR/game.KRV" "$SAVE_DIR/Savedat1.KRV" "$CHECK/saved-before-restore.KRV" "$HISTORY_DIR" <<'PY'
+import glob, os, sys
+game, saved, before = (open(p, 'rb').read() for p in sys.argv[1:4])
+versions = [open(p, 'rb').read() for p in glob.glob(os.path.join(sys.argv[4], '*', '*.KRV'))]
+print(f"the save is the game's file again: {saved == game}; versions in the history: {len(versions)}; "
+      f"the file the restore's save replaced among them: {before in versions}")
+sys.exit(0 if saved == game and before in versions else 1)
+PY
+BACKUPS=$(cd "$WINEPREFIX/drive_c/windows" && wine "$WIN_EXE" --backups "$WIN_SAVE" | tr -d '\r')
+echo "$BACKUPS"
+echo "$BACKUPS" | grep -q "	이 에디터	" || { echo "--backups lists no version of this editor" >&2; exit 1; }
+echo "$BACKUPS" | grep -q "	원본 (.orig)	" || { echo "--backups lists no .orig" >&2; exit 1; }
+echo "$BACKUPS" | grep -q "	게임 또는 다른 프로그램	" || { echo "--backups lists no version of the game" >&2; exit 1; }
 
 # ---- The installer ---------------------------------------------------------
 SETUP=$(ls build/windows/mv4edit-*-windows-x64-setup.exe 2>/dev/null | head -n1 || true)
