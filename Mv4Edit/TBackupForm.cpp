@@ -157,6 +157,15 @@ void TBackupForm::ShowDifferences()
     std::vector<std::uint8_t> bytes;
     QString problem;
     if (!TBackupList::Read(FRows[row], bytes, problem)) {
+        // Found only now (a file no longer as kept): the row says so too.
+        if (FRows[row].Problem.isEmpty()) {
+            FRows[row].Problem = problem.section(QLatin1Char('\n'), 0, 0);
+            QTreeWidgetItem* item = BackupList->topLevelItem(row);
+            for (int column = ProtagonistColumn; column < ColumnCount; ++column)
+                item->setText(column, QString());
+            item->setText(ProtagonistColumn, QStringLiteral("읽을 수 없음: ") + FRows[row].Problem);
+            RestoreBtn->setEnabled(false);
+        }
         BackupDiff->setPlainText(QStringLiteral("이 버전은 읽을 수 없습니다.\n") + problem);
         return;
     }

@@ -209,8 +209,8 @@ private slots:
         QCOMPARE(answers.Texts(), QStringList());
     }
 
-    // A version whose file no longer holds what was kept is listed with the
-    // reason and cannot be restored; the window says why.
+    // A version whose file no longer holds what was kept is named with the
+    // reason once chosen, and Enter restores nothing.
     void aVersionThatNoLongerMatchesIsNotRestored()
     {
         TFormRunner runner(Save(1111));
@@ -225,10 +225,12 @@ private slots:
         QVERIFY(WriteFileBytes(versions[0].File, other));
         WithBackupWindow(f, [&](TBackupForm& form) {
             QVERIFY(form.BackupDiff->toPlainText().contains(QStringLiteral("해시가 맞지 않습니다")));
-            form.RestoreBtn->click();
+            QVERIFY(form.BackupList->currentItem()->text(2).startsWith(QStringLiteral("읽을 수 없음: ")));
+            QVERIFY(!form.RestoreBtn->isEnabled());
+            QTest::keyClick(form.BackupList, Qt::Key_Return);
+            QVERIFY(form.isVisible());
         });
-        QCOMPARE(answers.Messages().size(), 1);
-        QVERIFY(answers.Texts().first().contains(QStringLiteral("해시가 맞지 않습니다")));
+        QCOMPARE(answers.Texts(), QStringList());
         QCOMPARE(GoldOf(runner.Data().FImage), 101);
         QVERIFY(!runner.Data().FModified);
     }
