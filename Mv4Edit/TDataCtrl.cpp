@@ -72,8 +72,10 @@ bool TDataCtrl::LoadFile(const QString& path)
     FLinkAgreed = false;
     FKeepReplaced = false;
     FOnDisk.Remember(inUse, FImage);
+    FDiskTrouble = DiskTrouble::None;
     FAskedAbout.clear();
     FLookedAt = TSaveOnDisk::Stamp();
+    FHaveLooked = false;
     FillPages();
     // A new load starts an empty history, from the image as its pages show it.
     StartHistory();
@@ -224,6 +226,7 @@ TDataCtrl::SaveRound TDataCtrl::SaveOnce()
     FSaved = FImage;
     FModified = false;
     FOnDisk.Remember(FFileName, FImage);
+    FDiskTrouble = DiskTrouble::None;
     FAskedAbout.clear();
     if (FLinkAgreed)
         FLinkTarget.clear();

@@ -274,11 +274,16 @@ public:
     // again at activation.
     std::vector<std::uint8_t> FAskedAbout;
     TSaveOnDisk::Stamp FLookedAt;
+    bool FHaveLooked = false;  // FLookedAt holds a look of this load (a file gone has an empty stamp)
     // Called between reads of a file that is still being written (tests
     // finish the file here); empty: a short sleep.
     TSaveOnDisk::Wait FDiskWait;
     // What the last look at the disk found, and whether it asked the player.
     DiskOutcome FDiskOutcome = DiskOutcome::Unchanged;
+    // The file as the last look found it, when that is no save the editor can
+    // read: the window says so at once, and a save asks.
+    enum class DiskTrouble { None, Gone, Unreadable };
+    DiskTrouble FDiskTrouble = DiskTrouble::None;
     bool FDiskAsked = false;
     // When the name loaded was a symbolic link: the file it led to then. A
     // save writes that file; a link made or moved since is asked about.

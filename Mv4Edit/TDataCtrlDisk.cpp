@@ -56,7 +56,7 @@ bool TDataCtrl::DiskLooksChanged() const
 {
     if (!HasImage() || !FOnDisk.Known() || !FOnDisk.StampChanged(FFileName))
         return false;
-    return !(TSaveOnDisk::StampOf(FFileName) == FLookedAt);
+    return !FHaveLooked || !(TSaveOnDisk::StampOf(FFileName) == FLookedAt);
 }
 
 QStringList TDataCtrl::OutsideChanges(const std::vector<std::uint8_t>& newer) const
@@ -93,8 +93,23 @@ TDataCtrl::DiskOutcome TDataCtrl::CheckDisk(DiskMoment moment)
     if (!atSave && !DiskLooksChanged())
         return FDiskOutcome;
     const TSaveOnDisk::Look look = FOnDisk.Reread(FFileName, FDiskWait);
-    if (!atSave)
+    if (!atSave) {
         FLookedAt = look.When;
+        FHaveLooked = true;
+    }
+    switch (look.What) {
+    case TSaveOnDisk::State::Missing:
+        FDiskTrouble = DiskTrouble::Gone;
+        break;
+    case TSaveOnDisk::State::Unreadable:
+        FDiskTrouble = DiskTrouble::Unreadable;
+        break;
+    case TSaveOnDisk::State::Locked:
+        break;  // being written: the next look tells
+    default:
+        FDiskTrouble = DiskTrouble::None;
+        break;
+    }
     switch (look.What) {
     case TSaveOnDisk::State::Same:
         FOverwriteAgreed = false;

@@ -546,6 +546,8 @@ void TForm1::FormReturn()
         FDataCtrl->CommitStep();
         FDataCtrl->CheckDisk(TDataCtrl::DiskMoment::Activation);
         ShowDiskOutcome();
+        // A file gone or broken is said at once, without a question.
+        FPendingShown = false;
         if (focused && focused != this)
             TFocus::Enter(focused);
     }
@@ -806,6 +808,16 @@ void TForm1::SchedulePendingRefresh()
     });
 }
 
+namespace {
+
+// The status bar's texts side by side.
+QString JoinStatus(const QString& first, const QString& second)
+{
+    return first.isEmpty() ? second : first + QStringLiteral(" · ") + second;
+}
+
+}  // namespace
+
 void TForm1::RefreshPending()
 {
     if (!FDataCtrl)
@@ -843,6 +855,17 @@ void TForm1::RefreshPending()
         PendingLabel->setText(QStringLiteral("변경 0건"));  // undone back to the file
     else
         PendingLabel->clear();
+    // The file as the last look at it found it, when the editor cannot read it.
+    switch (data.FDiskTrouble) {
+    case TDataCtrl::DiskTrouble::Gone:
+        PendingLabel->setText(JoinStatus(PendingLabel->text(), QStringLiteral("화일이 지워졌습니다")));
+        break;
+    case TDataCtrl::DiskTrouble::Unreadable:
+        PendingLabel->setText(JoinStatus(PendingLabel->text(), QStringLiteral("화일을 읽을 수 없습니다")));
+        break;
+    case TDataCtrl::DiskTrouble::None:
+        break;
+    }
     QString tooltip = TDataCtrl::PendingTooltip(changes, count);
     // What showing wrote, counted apart: a save writes it, the player did not.
     if (const qsizetype shown = data.FModified ? data.ShowingWritesCount() : 0) {

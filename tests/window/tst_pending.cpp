@@ -226,6 +226,47 @@ private slots:
         QCOMPARE(TooltipLines(f), QStringList{"세력 2 (한 상회) 보유금: 42 → 43"});
     }
 
+    // Coming back to the window after the file was deleted or replaced by
+    // something no save: the status bar says so at once, with no question;
+    // the file back as it was, and it says so no more.
+    void comingBackToAFileGoneOrBrokenIsSaidAtOnce_data()
+    {
+        QTest::addColumn<QString>("outside");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("deleted") << "deleted" << QStringLiteral("변경 1건 · 화일이 지워졌습니다");
+        QTest::newRow("garbage") << "garbage" << QStringLiteral("변경 1건 · 화일을 읽을 수 없습니다");
+    }
+
+    void comingBackToAFileGoneOrBrokenIsSaidAtOnce()
+    {
+        QFETCH(QString, outside);
+        QFETCH(QString, said);
+        TFormRunner runner(Save());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TScriptedAnswerer answers;
+        TFormRunner::TypeInto(f.GoldSpinEdit, "42");
+        TFormRunner::Click(f.PersonsGrid);
+        QCOMPARE(Status(f), QStringLiteral("변경 1건"));
+        const QByteArray original = runner.FileBytes();
+        if (outside == "deleted")
+            QVERIFY(QFile::remove(runner.Path()));
+        else
+            QVERIFY(WriteFileBytes(runner.Path(), QByteArray(40000, 'x')));
+        f.FormReturn();
+        QCOMPARE(Status(f), said);
+        QCOMPARE(answers.Texts(), QStringList());
+
+        QVERIFY(WriteFileBytes(runner.Path(), original));
+        QFile file(runner.Path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+        file.close();
+        f.FormReturn();
+        QCOMPARE(Status(f), QStringLiteral("변경 1건"));
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+
     void aFileSavedWithoutEditsHasNothingPending()
     {
         TFormRunner runner(Save(false));
