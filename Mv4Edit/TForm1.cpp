@@ -437,6 +437,9 @@ void TForm1::ConnectHandlers()
     turn(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
     turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
     turn(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    // Ctrl+S saves from anywhere in the window, as 저장 does.
+    auto* save = new QShortcut(QKeySequence::Save, this);
+    connect(save, &QShortcut::activated, this, &TForm1::SaveKeyPress);
     // PlayerLevelSpinEdit also leads to the first name, though it is disabled.
     AddEnterChain({{PlayerFirstNameEdit, PlayerLastNameEdit},
                    {PlayerLastNameEdit, PlayerFamilyNameEdit},
@@ -682,6 +685,20 @@ void TForm1::FileNameBtnClick()
 void TForm1::SaveBtnClick()
 {
     SaveAndShow();
+}
+
+void TForm1::SaveKeyPress()
+{
+    // What was typed is committed first, as when the click on 저장 takes the
+    // focus; the focus then comes back where it was.
+    const QPointer<QWidget> focused = focusWidget();
+    if (!LeaveAll()) {
+        RefreshPending();
+        return;
+    }
+    SaveAndShow();
+    if (focused && focused != this && !QApplication::activeModalWidget())
+        TFocus::Enter(focused);
 }
 
 bool TForm1::SaveAndShow()

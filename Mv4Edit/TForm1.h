@@ -220,6 +220,8 @@ public:
     // The loaded save's folder, for the dialog of a later run.
     void RememberFolder();
     void SaveBtnClick();
+    // Ctrl+S.
+    void SaveKeyPress();
     // The 백업 window; a version restored there is one step of the history.
     void BackupBtnClick();
     void CloseBtnClick();

@@ -11,6 +11,7 @@
 #include "kit/TStringGrid.h"
 #include "save/SaveLayout.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -264,6 +265,24 @@ private slots:
         file.close();
         f.FormReturn();
         QCOMPARE(Status(f), QStringLiteral("변경 1건"));
+        QCOMPARE(answers.Texts(), QStringList());
+    }
+
+    // Ctrl+S in the field being typed in saves what was typed, and the
+    // player goes on typing there.
+    void ctrlSSavesFromTheField()
+    {
+        TFormRunner runner(Save());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TScriptedAnswerer answers;
+        TFormRunner::TypeInto(f.GoldSpinEdit, "42");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(Status(f).startsWith(QStringLiteral("저장했습니다 (")), qPrintable(Status(f)));
+        QCOMPARE(runner.Data().Gold(), 42);
+        QCOMPARE(ReadFileBytes(runner.Path()), QByteArray(reinterpret_cast<const char*>(runner.Data().FImage.data()),
+                                                           qsizetype(runner.Data().FImage.size())));
+        QVERIFY(TFormRunner::HasFocus(f.GoldSpinEdit));
         QCOMPARE(answers.Texts(), QStringList());
     }
 
