@@ -206,6 +206,13 @@ public:
     static QString PendingTooltip(const QStringList& changes);
     // The same of a list of total lines of which first are the first.
     static QString PendingTooltip(const QStringList& first, qsizetype total);
+    // The status bar's tooltip in at most lines lines: the pending list
+    // (pendingTotal lines, of which pending are the first), the count of what
+    // showing wrote, and the step Ctrl+Z would take back (stepTotal lines, of
+    // which step are the first; hasStep when there is one). A line of the
+    // step that the pending list shows is counted, not shown again.
+    static QString StatusTooltip(const QStringList& pending, qsizetype pendingTotal, qsizetype showingWrites,
+                                 bool hasStep, const QStringList& step, qsizetype stepTotal, int lines);
 
     // ---- Undo and redo ---------------------------------------------------------
     // Each action of the player that changed the image is one step. What

@@ -69,3 +69,57 @@ QString TDataCtrl::PendingTooltip(const QStringList& first, qsizetype total)
         return shown.join(QLatin1Char('\n'));
     return shown.join(QLatin1Char('\n')) + QStringLiteral("\n… 외 %1건").arg(total - TooltipLines);
 }
+
+QString TDataCtrl::StatusTooltip(const QStringList& pending, qsizetype pendingTotal, qsizetype showingWrites,
+                                 bool hasStep, const QStringList& step, qsizetype stepTotal, int lines)
+{
+    lines = qMax(lines, 8);
+    // What follows the pending list first takes what it needs of the room:
+    // a blank line and a line for the showing's writes, and a blank line and
+    // at most a third of the room for the step.
+    const int showingRoom = showingWrites > 0 ? 2 : 0;
+    const int stepRoom = hasStep ? 1 + qMin<int>(qMax<qsizetype>(stepTotal, 1), qMax(1, lines / 3)) : 0;
+    const int pendingRoom = qMax(1, lines - showingRoom - stepRoom);
+    QStringList out;
+    QStringList shown;
+    if (pendingTotal > 0) {
+        // The last line that fits says how many more there are.
+        const qsizetype fit = pendingTotal <= pendingRoom ? pendingTotal : pendingRoom - 1;
+        shown = pending.mid(0, fit);
+        out = shown;
+        if (pendingTotal > shown.size())
+            out << QStringLiteral("… 외 %1건").arg(pendingTotal - shown.size());
+    }
+    if (showingWrites > 0) {
+        if (!out.isEmpty())
+            out << QString();
+        out << QStringLiteral("%1: %2건").arg(ShowingWritesHeading).arg(showingWrites);
+    }
+    if (hasStep) {
+        if (!out.isEmpty())
+            out << QString();
+        QStringList fresh;
+        for (const QString& line : step)
+            if (!shown.contains(line))
+                fresh << line;
+        const qsizetype repeated = step.size() - fresh.size();
+        const int room = stepRoom - 1;
+        if (fresh.isEmpty() && stepTotal == step.size()) {
+            out << QStringLiteral("되돌리기: 위 목록의 %1건").arg(repeated);
+        } else {
+            const qsizetype rest = stepTotal - repeated;  // not shown above
+            const qsizetype fit = rest <= room ? rest : room - 1;
+            const QStringList first = fresh.mid(0, qMax<qsizetype>(fit, 1));
+            out << QStringLiteral("되돌리기: ") + first.value(0);
+            out << first.mid(1);
+            QStringList tail;
+            if (rest > first.size())
+                tail << QStringLiteral("외 %1건").arg(rest - first.size());
+            if (repeated > 0)
+                tail << QStringLiteral("위 목록의 %1건").arg(repeated);
+            if (!tail.isEmpty())
+                out << QStringLiteral("… ") + tail.join(QStringLiteral(", "));
+        }
+    }
+    return out.join(QLatin1Char('\n'));
+}

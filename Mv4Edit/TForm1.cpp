@@ -35,12 +35,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTime>
 #include <QTimer>
+#include <QFontMetrics>
 #include <QToolTip>
 
 #include <functional>
@@ -853,9 +855,12 @@ void TForm1::RefreshPending()
     // The count shows exactly while closing would ask, and counts what a
     // save would change; of the list, only the lines the tooltip shows are
     // written.
+    // As many lines as a tooltip shows on this screen.
+    const QScreen* screen = this->screen();
+    const int available = screen ? screen->availableGeometry().height() : 600;
+    const int lines = qMax(8, available / qMax(1, QFontMetrics(QToolTip::font()).lineSpacing()) - 3);
     qsizetype count = 0;
-    const QStringList changes =
-        data.FModified ? data.PendingChanges(TDataCtrl::TooltipLines, count) : QStringList();
+    const QStringList changes = data.FModified ? data.PendingChanges(lines, count) : QStringList();
     if (data.FModified)
         PendingLabel->setText(QStringLiteral("변경 %1건").arg(count));
     else if (!FSavedAt.isEmpty() && !FHistoryError.isEmpty())
@@ -883,21 +888,16 @@ void TForm1::RefreshPending()
     case TDataCtrl::DiskTrouble::None:
         break;
     }
-    QString tooltip = TDataCtrl::PendingTooltip(changes, count);
-    // What showing wrote, counted apart: a save writes it, the player did not.
-    if (const qsizetype shown = data.FModified ? data.ShowingWritesCount() : 0) {
-        if (!tooltip.isEmpty())
-            tooltip += QStringLiteral("\n\n");
-        tooltip += QStringLiteral("%1: %2건").arg(TDataCtrl::ShowingWritesHeading).arg(shown);
-    }
-    // And the step Ctrl+Z would take back.
-    if (const TEditHistory::Step* step = history.NextUndo()) {
-        if (!tooltip.isEmpty())
-            tooltip += QStringLiteral("\n\n");
-        qsizetype total = 0;
-        const QStringList first = data.StepChanges(*step, TDataCtrl::TooltipLines, total);
-        tooltip += QStringLiteral("되돌리기: ") + TDataCtrl::PendingTooltip(first, total);
-    }
+    // The list, what showing wrote (counted apart: a save writes it, the
+    // player did not), and the step Ctrl+Z would take back, in what the
+    // screen shows of a tooltip.
+    const qsizetype showing = data.FModified ? data.ShowingWritesCount() : 0;
+    qsizetype stepTotal = 0;
+    QStringList stepLines;
+    const TEditHistory::Step* step = history.NextUndo();
+    if (step)
+        stepLines = data.StepChanges(*step, lines, stepTotal);
+    QString tooltip = TDataCtrl::StatusTooltip(changes, count, showing, step != nullptr, stepLines, stepTotal, lines);
     if (!data.FModified && !FSavedAt.isEmpty() && !FHistoryError.isEmpty())
         tooltip = FHistoryError;
     StatusBar1->setToolTip(tooltip);

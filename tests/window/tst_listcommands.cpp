@@ -19,6 +19,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QToolTip>
 #include <QtTest>
 
 namespace {
@@ -189,6 +192,34 @@ private slots:
         QVERIFY(!data.FModified);
         HistoryKey(f, Qt::Key_Y);
         QVERIFY(data.FImage == byHand);
+    }
+
+    // After two commands the status bar's tooltip still fits the screen,
+    // ends the list with how many more there are, and shows no line twice:
+    // what Ctrl+Z takes back is counted where the list above shows it.
+    void theTooltipFitsTheScreenAfterTwoCommands()
+    {
+        TFormRunner runner(Save());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TScriptedAnswerer answers({TMessageService::Yes, TMessageService::Yes});
+        Run(f, "persons");
+        Run(f, "cities max");
+        QVERIFY(Status(f).startsWith(QStringLiteral("변경 ")));
+        const QString tip = f.StatusBar1->toolTip();
+        QCOMPARE(f.PendingLabel->toolTip(), tip);
+        const QStringList lines = tip.split('\n');
+        const int room = f.screen()->availableGeometry().height() / QFontMetrics(QToolTip::font()).lineSpacing();
+        QVERIFY2(lines.size() < room, qPrintable(QString::number(lines.size())));
+        QStringList seen;
+        for (const QString& line : lines) {
+            const QString text = line.startsWith(QStringLiteral("되돌리기: ")) ? line.mid(6) : line;
+            QVERIFY2(text.isEmpty() || !seen.contains(text), qPrintable(line));
+            seen << text;
+        }
+        QVERIFY(lines.contains(QStringLiteral("… 외 %1건").arg(runner.Data().PendingChanges().size()
+                                                               - lines.indexOf(QString()) + 1)));
+        QVERIFY2(tip.contains(QStringLiteral("되돌리기: ")), qPrintable(tip));
     }
 
     // 아니오 changes nothing.

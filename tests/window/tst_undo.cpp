@@ -200,7 +200,10 @@ private slots:
         QVERIFY(data.FImage != loaded);
         QVERIFY(data.FModified);
         QCOMPARE(data.History().Count(), std::size_t(1));
-        QVERIFY2(f.StatusBar1->toolTip().contains(undoLine), qPrintable(f.StatusBar1->toolTip()));
+        // The step is the whole list: named there once, and counted after it.
+        const QStringList tip = f.StatusBar1->toolTip().split('\n');
+        QVERIFY2(tip.contains(undoLine.mid(QStringLiteral("되돌리기: ").size())), qPrintable(tip.join('\n')));
+        QVERIFY2(tip.last().startsWith(QStringLiteral("되돌리기: 위 목록의 ")), qPrintable(tip.join('\n')));
         // Elsewhere: a hold box acts at once, and leaving the ship stores its
         // fittings as a step of its own.
         ShowPage(f, f.TabSheet5);
