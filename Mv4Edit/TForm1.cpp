@@ -266,6 +266,7 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     });
     qApp->installEventFilter(FInputWatcher);
     ConnectHandlers();
+    TellShortenedPastes(this);
     InstallHistoryKeys();
     FPagesBuilder = new TPagesBuilder(this);
     qApp->installEventFilter(FPagesBuilder);
@@ -398,10 +399,23 @@ void TForm1::BuildPages()
     for (QWidget* sheet : {TabSheet2, TabSheet3, TabSheet4, TabSheet5}) {
         TGroupBoxStyle::Apply(sheet);
         TTextColours::SettleBoxes(sheet);
+        TellShortenedPastes(sheet);
     }
     if (FDataCtrl) {
         FDataCtrl->FillLaterPages();
         RefreshPending();
+    }
+}
+
+void TForm1::TellShortenedPastes(QWidget* root)
+{
+    for (TByteEdit* edit : root->findChildren<TByteEdit*>()) {
+        connect(edit, &TByteEdit::PasteShortened, this, [this](int kept, int leftOut) {
+            StatusBar1->showMessage(QStringLiteral("붙여넣은 %1자 중 %2자는 칸에 들어가지 않아 넣지 않았습니다.")
+                                        .arg(kept + leftOut)
+                                        .arg(leftOut),
+                                    10000);
+        });
     }
 }
 

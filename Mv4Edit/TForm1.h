@@ -222,6 +222,9 @@ public:
     void SaveBtnClick();
     // Ctrl+S.
     void SaveKeyPress();
+    // A paste longer than its field, in the fields under root, is told in
+    // the status bar.
+    void TellShortenedPastes(QWidget* root);
     // The 백업 window; a version restored there is one step of the history.
     void BackupBtnClick();
     void CloseBtnClick();

@@ -3,6 +3,13 @@
 #include "kit/TFieldStyle.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
@@ -46,6 +53,9 @@ public:
     using QValidator::QValidator;
 
     int MaxBytes() const { return FMaxBytes; }
+    // The most bytes a text may have: the limit, or the program's own text
+    // when that was longer; 0 for no limit.
+    qsizetype Room() const { return FMaxBytes > 0 ? qMax<qsizetype>(FMaxBytes, FShownBytes) : 0; }
     void SetMaxBytes(int bytes) { FMaxBytes = bytes; }
 
     void SetShown(const QString& text)
@@ -146,4 +156,93 @@ void TByteEdit::EndTyping()
     const int cursor = cursorPosition();
     SetText(text());
     setCursorPosition(cursor);
+}
+
+void TByteEdit::PasteFitting(const QString& pasted)
+{
+    if (isReadOnly())
+        return;
+    // A line edit takes one line: the line breaks go, as QLineEdit's own
+    // paste leaves them out.
+    QString text = pasted;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    const qsizetype room = FValidator->Room();
+    int kept = 0;
+    int total = 0;
+    QString fitting;
+    if (room > 0) {
+        QString rest = this->text();
+        const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+        rest.remove(start, hasSelectedText() ? selectedText().size() : 0);
+        const qsizetype free = room - StoredText::ByteLength(rest);
+        // Character by character, a pair of surrogates as one.
+        const QList<uint> characters = text.toUcs4();
+        total = int(characters.size());
+        for (const uint c : characters) {
+            const QString one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+            if (StoredText::ByteLength(fitting + one) > free)
+                break;
+            fitting += one;
+            ++kept;
+        }
+    } else {
+        fitting = text;
+        kept = total = int(text.toUcs4().size());
+    }
+    if (!fitting.isEmpty() || hasSelectedText())
+        insert(fitting);
+    if (kept < total)
+        emit PasteShortened(kept, total - kept);
+}
+
+void TByteEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Paste && !isReadOnly()) {
+        PasteFitting(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TByteEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The menu's 붙여넣기 pastes what fits, as Ctrl+V does.
+    QMenu* menu = createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-paste")) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { PasteFitting(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TByteEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection where the system has one (X11).
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection() && !isReadOnly()) {
+        deselect();
+        setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        PasteFitting(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TByteEdit::dropEvent(QDropEvent* event)
+{
+    if (isReadOnly() || !event->mimeData()->hasText() || event->source() == this) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    PasteFitting(event->mimeData()->text());
+    event->acceptProposedAction();
 }

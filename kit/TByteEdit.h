@@ -24,8 +24,22 @@ public:
     // field's own to undo.
     void EndTyping();
 
+    // Pastes text (the clipboard's, a drop's) as typing would, but only what
+    // fits the field, in whole characters from the start; the rest is told
+    // by PasteShortened.
+    void PasteFitting(const QString& text);
+
+signals:
+    // A paste or a drop was longer than the field: kept characters were
+    // put in, leftOut were not.
+    void PasteShortened(int kept, int leftOut);
+
 protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // The application's style, or TFieldStyle where that cannot show the

@@ -6,6 +6,7 @@
 
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -82,6 +83,8 @@ private slots:
     void inputStaysWithinTheLimits_data();
     void inputStaysWithinTheLimits();
     void undoOpensNoWayPastTheLimits_data();
+    void aLongPasteTakesWhatFitsAndSaysSo_data();
+    void aLongPasteTakesWhatFitsAndSaysSo();
     void aDeletionThatWouldJoinBytesIsRefused();
     void undoOpensNoWayPastTheLimits();
 };
@@ -125,10 +128,11 @@ void TstTByteEdit::inputStaysWithinTheLimits_data()
     Row("a stand-in deleted before a stand-in", typed, 18, "\uF7C9A\uF7A1", false, "\b\b", "\uF7C9");
     Row("a stand-in at the start, deleted", typed, 18, "\uF7C9AB", true, "x", "x");
 
-    // A paste or an input method commit is taken or refused whole.
+    // A paste takes what fits, in whole characters; an input method commit
+    // is taken or refused whole.
     const TWay pasted = TWay::Pasted;
     Row("paste fits", pasted, 5, "a", false, "가나", "a가나");
-    Row("paste one byte too many", pasted, 4, "a", false, "가나", "a");
+    Row("paste one byte too many", pasted, 4, "a", false, "가나", "a가");
     Row("paste not in code page 949", pasted, 0, "", false, "가😀나", "");
     Row("paste of a stand-in", pasted, 0, "a", false, "가\uF7C9", "a");
     Row("paste replaces text too long", pasted, 4, "가나다", true, "나다", "나다");
@@ -175,6 +179,49 @@ void TstTByteEdit::inputStaysWithinTheLimits()
         break;
     }
     QCOMPARE(edit.text(), result);
+}
+
+void TstTByteEdit::aLongPasteTakesWhatFitsAndSaysSo_data()
+{
+    QTest::addColumn<int>("maxBytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("leftOut");  // -1: no word of it
+    QTest::newRow("eleven syllables into twenty bytes")
+        << 20 << "" << "가나다라마바사아자차카" << "가나다라마바사아자차" << 1;
+    QTest::newRow("the room left after the text there") << 6 << "ab" << "가나다" << "ab가나" << 1;
+    QTest::newRow("a syllable never halved") << 5 << "" << "가나다" << "가나" << 1;
+    QTest::newRow("no room at all") << 2 << "ab" << "가" << "ab" << 1;
+    QTest::newRow("a line break becomes a space") << 10 << "" << "가\n나" << "가 나" << -1;
+    QTest::newRow("fits: nothing said") << 20 << "" << "가나" << "가나" << -1;
+}
+
+void TstTByteEdit::aLongPasteTakesWhatFitsAndSaysSo()
+{
+    QFETCH(int, maxBytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, pasted);
+    QFETCH(QString, result);
+    QFETCH(int, leftOut);
+    TByteEdit edit;
+    edit.SetMaxBytes(maxBytes);
+    edit.SetText(shown);
+    QVERIFY(Open(edit));
+    Aim(edit, false);
+    QSignalSpy said(&edit, &TByteEdit::PasteShortened);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keySequence(&edit, QKeySequence::Paste);
+    QCOMPARE(edit.text(), result);
+    if (leftOut < 0) {
+        QCOMPARE(said.size(), 0);
+    } else {
+        QCOMPARE(said.size(), 1);
+        QCOMPARE(said.first().at(1).toInt(), leftOut);
+    }
+    // One undo takes the whole paste back.
+    edit.undo();
+    QCOMPARE(edit.text(), shown);
 }
 
 // C9 41 A1: a stand-in, "A", a stand-in. Without the "A", C9 A1 would be

@@ -6,6 +6,7 @@
 #include "support/TScriptedAnswerer.h"
 
 #include "Mv4Edit/TDataCtrl.h"
+#include "kit/TByteEdit.h"
 #include "kit/TMessageBox.h"
 #include "kit/TSpinEdit.h"
 #include "kit/TStringGrid.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -284,6 +286,24 @@ private slots:
                                                            qsizetype(runner.Data().FImage.size())));
         QVERIFY(TFormRunner::HasFocus(f.GoldSpinEdit));
         QCOMPARE(answers.Texts(), QStringList());
+    }
+
+    // Ctrl+V of a name longer than its field puts in what fits and the
+    // status bar says how much was left out.
+    void aLongPasteIsShortenedAndSaid()
+    {
+        TFormRunner runner(Save());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TFormRunner::Click(f.PlayerLastNameEdit);
+        f.PlayerLastNameEdit->selectAll();
+        QApplication::clipboard()->setText(QStringLiteral("가나다라마바사아자차카"));
+        QTest::keyClick(f.PlayerLastNameEdit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(f.PlayerLastNameEdit->text(), QStringLiteral("가나다라마바사아"));
+        QCOMPARE(f.StatusBar1->currentMessage(),
+                 QStringLiteral("붙여넣은 11자 중 3자는 칸에 들어가지 않아 넣지 않았습니다."));
+        TFormRunner::Click(f.PersonsGrid);
+        QCOMPARE(runner.Data().NamePart(1), QByteArray("\xB0\xA1\xB3\xAA\xB4\xD9\xB6\xF3\xB8\xB6\xB9\xD9\xBB\xE7\xBE\xC6"));
     }
 
     void aFileSavedWithoutEditsHasNothingPending()
