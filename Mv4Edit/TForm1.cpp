@@ -36,6 +36,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTabBar>
@@ -245,9 +247,9 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     // Tooltips (the list of pending changes) in the window's face, so that
     // Hangul, digits and arrows do not come from different fonts.
     QToolTip::setFont(WindowFont(13));
+    PutInClientArea();
     StatusBar1 = Make<QStatusBar>(this, "StatusBar1", 0, ClientHeight - StatusBarHeight, ClientWidth,
                                   StatusBarHeight);
-    StatusBar1->setSizeGripEnabled(true);
     PendingLabel = new QLabel(StatusBar1);
     PendingLabel->setObjectName(QStringLiteral("PendingLabel"));
     StatusBar1->addWidget(PendingLabel, 1);
@@ -271,6 +273,7 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     FPagesBuilder = new TPagesBuilder(this);
     qApp->installEventFilter(FPagesBuilder);
     PageControl1->setCurrentIndex(0);
+    FitScreen();
 
     FormCreate(startFile);
 }
@@ -648,7 +651,7 @@ void TForm1::changeEvent(QEvent* event)
     // The frame offers no maximize, but some window managers (openbox) keep
     // it as an action of the title bar whatever the window asks: a maximized
     // window would leave the controls in its corner, so it goes back.
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized) && !FScrolls)
         QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
     // The desktop went light or dark: the coloured texts take the lightness
     // that reads on the new palette.
@@ -660,9 +663,82 @@ void TForm1::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TForm1::PutInClientArea()
+{
+    // The controls keep their places in an area of the layout's size, which
+    // scrolls when the screen shows less of it (a large scale on a small
+    // screen). In the order they were made, so the focus goes as before.
+    ClientScroll = new QScrollArea(this);
+    ClientScroll->setObjectName(QStringLiteral("ClientScroll"));
+    ClientScroll->setFrameShape(QFrame::NoFrame);
+    ClientScroll->setFocusPolicy(Qt::NoFocus);
+    ClientScroll->setWidgetResizable(false);
+    ClientArea = new QWidget;
+    ClientArea->setObjectName(QStringLiteral("ClientArea"));
+    ClientArea->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        if (control == ClientScroll || control->isWindow())
+            continue;
+        const QRect place = control->geometry();
+        control->setParent(ClientArea);
+        control->setGeometry(place);
+    }
+    ClientScroll->setWidget(ClientArea);
+    ClientScroll->setGeometry(0, 0, ClientWidth, ClientHeight - StatusBarHeight);
+}
+
+void TForm1::FitScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    // The frame's own size: known once the window is shown; a title bar and
+    // borders before.
+    const QRect frame = frameGeometry();
+    const QSize frameSize = isVisible() && frame.size() != size() ? frame.size() - size() : QSize(16, 40);
+    const QSize room = screen->availableGeometry().size() - frameSize;
+    const QSize whole(ClientWidth, ClientHeight);
+    const bool fits = room.width() >= whole.width() && room.height() >= whole.height();
+    FScrolls = !fits;
+    if (fits) {
+        // The window as the layout drew it: nothing to gain from a larger
+        // one, so neither a size grip nor maximize.
+        setMinimumSize(whole);
+        setMaximumSize(whole);
+        resize(whole);
+    } else {
+        // Smaller than the layout: every part is in reach by scrolling, and
+        // a larger window (up to the layout's size) shows more of it.
+        setMinimumSize(QSize(160, 120).boundedTo(room));
+        setMaximumSize(whole);
+        resize(whole.boundedTo(room));
+        if (!isVisible())
+            move(screen->availableGeometry().topLeft());
+    }
+    if (StatusBar1)
+        StatusBar1->setSizeGripEnabled(!fits);
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowMaximizeButtonHint, !fits);
+    if (visible && !isVisible())
+        show();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // On another screen the window is fitted to it anew.
+    if (windowHandle() && !FScreenWatched) {
+        FScreenWatched = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { FitScreen(); });
+    }
+}
+
 void TForm1::resizeEvent(QResizeEvent* event)
 {
-    // Every control keeps its place and size; the status bar follows the bottom edge.
+    // The controls' area scrolls when the window is smaller than it; the
+    // status bar follows the bottom edge.
+    ClientScroll->setGeometry(0, 0, width(), height() - StatusBarHeight);
     StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
     QWidget::resizeEvent(event);
 }

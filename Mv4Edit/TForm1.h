@@ -20,6 +20,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 class TByteEdit;
@@ -197,7 +198,12 @@ public:
     static constexpr int RoomLabelCount = 31;
     QLabel* Room[RoomLabelCount] = {};
 
-    QStatusBar* StatusBar1;
+    // Every control above the status bar lies in ClientArea, of the
+    // layout's size, inside ClientScroll, which scrolls it when the screen
+    // is too small for the whole window.
+    QScrollArea* ClientScroll = nullptr;
+    QWidget* ClientArea = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
     // Inside StatusBar1: "변경 N건" while closing would ask to save, N the
     // fields a save would change (the list is its tooltip); after a save,
     // until the next change, "저장했습니다" with the time; empty otherwise.
@@ -288,6 +294,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Moves the controls made so far into ClientArea.
+    void PutInClientArea();
+    // The window's size for its screen: the layout's, fixed, where it fits;
+    // else what the screen has room for, with the controls scrolling, a
+    // size grip and maximize.
+    void FitScreen();
+    bool FScrolls = false;
+    bool FScreenWatched = false;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QScrollArea>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <memory>
@@ -171,14 +173,21 @@ private slots:
         QVERIFY(!f.windowIcon().isNull());
     }
 
-    void StatusBarFollowsTheBottomEdge()
+    // On a screen with room for it the window has the layout's size, which
+    // a larger window would only surround with empty space: it keeps it,
+    // and its controls need no scrolling.
+    void TheWindowKeepsTheLayoutsSize()
     {
         TFormRunner runner(Hero());
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         f.resize(700, 600);
-        QCOMPARE(f.StatusBar1->geometry(), QRect(0, 575, 700, 25));
+        QCOMPARE(f.size(), QSize(503, 473));
+        QCOMPARE(f.minimumSize(), f.maximumSize());
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, 448, 503, 25));
+        QVERIFY(!f.StatusBar1->isSizeGripEnabled());
         QCOMPARE(f.PageControl1->geometry(), QRect(0, 128, 501, 317));
+        QCOMPARE(f.ClientScroll->viewport()->size(), f.ClientArea->size());
     }
 
     // ---- Protagonist panel --------------------------------------------------------
