@@ -13,16 +13,30 @@ TFilePicker::Handler& CurrentHandler()
     static TFilePicker::Handler handler;
     return handler;
 }
+
+// Qt's name filters for "description|pattern|description|pattern…"; a
+// description without a pattern lists every file.
+QStringList NameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype at = 0; at < parts.size(); at += 2) {
+        const QString pattern = at + 1 < parts.size() ? QString(parts.at(at + 1)).replace(QLatin1Char(';'), QLatin1Char(' '))
+                                                      : QStringLiteral("*");
+        // Qt takes the patterns from the last parentheses and, with the
+        // details hidden, shows what comes before them: the description as
+        // given, "모든 화일 (*)" included.
+        filters << parts.at(at) + QStringLiteral(" (") + pattern + QLatin1Char(')');
+    }
+    return filters;
+}
 }  // namespace
 
 void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter, const QString& folder, const TFileColumns& columns)
 {
-    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
-    const QString description = bar < 0 ? filter : filter.left(bar);
-    const QString pattern = bar < 0 ? QStringLiteral("*") : filter.mid(bar + 1).replace(QLatin1Char(';'), QLatin1Char(' '));
-    // Qt takes the patterns from the last parentheses and, with the details
-    // hidden, shows what comes before them: the description as given.
-    dialog.setNameFilter(description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    const QStringList filters = NameFilters(filter);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.constFirst());
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     // Qt's own dialog honours the case rule on every platform.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
