@@ -49,8 +49,8 @@ void TFilePicker::SetUp(QFileDialog& dialog, const QString& filter, const QStrin
         dialog.setIconProvider(kinds);
         QObject::connect(&dialog, &QObject::destroyed, [kinds] { delete kinds; });
     }
-    if (!columns.Headings.isEmpty())
-        dialog.setProxyModel(new TFileColumnsModel(columns, &dialog));
+    // The columns' texts, and the dates to the second.
+    dialog.setProxyModel(new TFileColumnsModel(columns, &dialog));
     // The list's columns as wide as their texts (Korean headings, dates in
     // the user's format), the name taking what is left.
     if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {

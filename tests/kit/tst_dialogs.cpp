@@ -1,3 +1,4 @@
+#include "kit/TFileColumns.h"
 #include "kit/TFilePicker.h"
 #include "kit/TMessageBox.h"
 #include "kit/TOpenDialog.h"
@@ -154,6 +155,28 @@ private slots:
         }
         listed.sort();
         QCOMPARE(listed, shown);
+    }
+
+    // A file's time in the list: the locale's short date and time with the
+    // seconds that short form leaves out, separated as its minutes are.
+    void TimesShowTheirSeconds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Korean") << "ko_KR" << "26. 12. 18. 오후 3:20:37";
+        QTest::newRow("American, the half of the day after") << "en_US" << "12/18/26 3:20:37 PM";
+        QTest::newRow("Finnish, a dot between") << "fi_FI" << "18.12.2026 15.20.37";
+        QTest::newRow("Canadian French, a quoted h") << "fr_CA" << "2026-12-18 15 h 20:37";
+        QTest::newRow("C, seconds already") << "C" << "18 Dec 2026 15:20:37";
+    }
+
+    void TimesShowTheirSeconds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        const QDateTime time(QDate(2026, 12, 18), QTime(15, 20, 37));
+        QCOMPARE(TFileColumnsModel::TimeText(time, QLocale(locale)), shown);
+        QCOMPARE(TFileColumnsModel::TimeText(QDateTime(), QLocale(locale)), QString());
     }
 
     void OpenDialogReportsTheConfirmedFile()

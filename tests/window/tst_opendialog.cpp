@@ -1,7 +1,7 @@
 // The open dialog: the folder it starts in (the loaded save's, the last
 // one's across runs, else the working folder), and the columns that tell the
 // slots apart: the kind "파도누리4 세이브", the protagonist, level, force and
-// gold, and the backups beside each save.
+// gold, and the backups beside each save; the times to the second.
 
 #include "support/TFormRunner.h"
 
@@ -28,6 +28,28 @@ bool Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The dialog's row of the file name in folder (its first column), once the
+// file model's own thread has listed it; invalid when it never is. A busy
+// machine can hold that thread up beyond QTRY's five seconds.
+QModelIndex RowOf(const QFileDialog& dialog, const QString& folder, const QString& name)
+{
+    const QAbstractProxyModel* list = dialog.proxyModel();
+    const auto* files = qobject_cast<const QFileSystemModel*>(list ? list->sourceModel() : nullptr);
+    if (!files)
+        return {};
+    const QModelIndex root = list->mapFromSource(files->index(folder));
+    QModelIndex found;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < list->rowCount(root) && !found.isValid(); ++row)
+                if (list->index(row, 0, root).data().toString() == name)
+                    found = list->index(row, 0, root);
+            return found.isValid();
+        },
+        30000);
+    return listed ? found : QModelIndex();
 }
 
 }  // namespace
@@ -161,7 +183,51 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(goldOfTheFourth(), QStringLiteral("22|"), 30000);
     }
+
+    // A save's time, to the second: the game and the editor can write a slot
+    // twice in one minute. In Korean, as the program shows dates.
+    void theTimesShowTheirSeconds_data()
+    {
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 18), QTime(15, 20, 37)) << "26. 12. 18. 오후 3:20:37";
+        QTest::newRow("on the minute") << QDateTime(QDate(2026, 3, 5), QTime(9, 5)) << "26. 3. 5. 오전 9:05:00";
+        QTest::newRow("a second before midnight") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
+                                                  << "26. 12. 31. 오후 11:59:59";
+    }
+
+    void theTimesShowTheirSeconds()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("The dates are in the format Windows is set to.");
+#endif
+        QFETCH(QDateTime, written);
+        QFETCH(QString, shown);
+        TFormRunner runner{TSaveFixture()};
+        QVERIFY(runner.Start());
+        {
+            QFile save(runner.Path());
+            QVERIFY(save.open(QIODevice::ReadWrite));
+            QVERIFY(save.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        QFileDialog dialog;
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        const QModelIndex save = RowOf(dialog, folder, QFileInfo(runner.Path()).fileName());
+        QVERIFY(save.isValid());
+        QCOMPARE(save.siblingAtColumn(3).data().toString(), shown);
+    }
 };
 
-QTEST_MAIN(TstOpenDialog)
+int main(int argc, char* argv[])
+{
+    // Dates as the program gives them on a desktop that leaves LC_ALL unset
+    // (Mv4Edit/main.cpp): Korean.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "ko_KR.UTF-8");
+    QApplication app(argc, argv);
+    TstOpenDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_opendialog.moc"
