@@ -14,10 +14,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -217,6 +220,76 @@ private slots:
         QVERIFY(save.isValid());
         QCOMPARE(save.siblingAtColumn(3).data().toString(), shown);
     }
+
+    // Every column of the detail view, Qt's and the program's, whole inside
+    // the list on a player's screen, its widest text with at least a
+    // character's room beyond the style's margins: no backups cut to
+    // ".orig .b", no time's last digit against the next column.
+    void theColumnsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<int>("column");
+        const char* const names[] = {"name", "size", "kind", "time", "주인공", "레벨", "세력", "보유금", "백업"};
+        for (int column = 0; column < 9; ++column)
+            QTest::newRow(names[column]) << column;
+    }
+
+    void theColumnsShowTheirTextsWhole()
+    {
+        QFETCH(int, column);
+        TFormRunner runner(TSaveFixture()
+                               .SetProtagonist(2)
+                               .SetProtagonistName(QStringLiteral("알고트"), QString(), QStringLiteral("릴"))
+                               .SetForceName(QStringLiteral("릴 상회"))
+                               .SetLevel(23)
+                               .SetGold(2, 7654321));
+        QVERIFY(runner.Start());
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.orig")), runner.FileBytes()));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.bak")), runner.FileBytes()));
+        QVERIFY(TSaveFixture().SetGold(0, 320).WriteTo(runner.PathOf(QStringLiteral("Savedat2.KRV"))));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat3.KRV")), QByteArray("파도누리4 메모\n")));
+        {
+            QFile save(runner.Path());
+            QVERIFY(save.open(QIODevice::ReadWrite));
+            QVERIFY(save.setFileTime(QDateTime(QDate(2026, 12, 18), QTime(15, 20, 37)),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        for (const char* name : {"Savedat1.KRV", "Savedat2.KRV", "Savedat3.KRV"})
+            QVERIFY2(RowOf(dialog, folder, QLatin1String(name)).isValid(), name);
+
+        const QFontMetrics metrics(list->font());
+        QString widest;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+                widest = text;
+        }
+        QVERIFY(!widest.isEmpty());
+        QHeaderView* header = list->header();
+        const auto report = [&] {
+            return QStringLiteral("\"%1\" (%2 pixels) in a column of %3 at %4, a list of %5")
+                .arg(widest)
+                .arg(metrics.horizontalAdvance(widest))
+                .arg(header->sectionSize(column))
+                .arg(header->sectionViewportPosition(column))
+                .arg(list->viewport()->width())
+                .toUtf8();
+        };
+        // The dialog grows to its columns once it is shown.
+        QTRY_VERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <= list->viewport()->width(),
+                     report().constData());
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(widest) + margins + metrics.averageCharWidth(),
+                 report().constData());
+    }
 };
 
 int main(int argc, char* argv[])
@@ -225,6 +298,14 @@ int main(int argc, char* argv[])
     // (Mv4Edit/main.cpp): Korean.
     qunsetenv("LC_ALL");
     qputenv("LC_TIME", "ko_KR.UTF-8");
+    // A screen of a player's smallest size, 1024 by 768, in place of the
+    // offscreen platform's 800 by 800: the dialog grows within its screen.
+    QTemporaryFile screens;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.open()) {
+        screens.write(R"({"screens": [{"name": "player", "width": 1024, "height": 768}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    }
     QApplication app(argc, argv);
     TstOpenDialog test;
     QTEST_SET_MAIN_SOURCE_PATH
