@@ -1,7 +1,8 @@
 // The open dialog: the folder it starts in (the loaded save's, the last
 // one's across runs, else the working folder), and the columns that tell the
 // slots apart: the kind "파도누리4 세이브", the protagonist, level, force and
-// gold, and the backups beside each save; the times to the second.
+// gold, and the backups beside each save; the times to the second; every
+// file after the saves, for their copies.
 
 #include "support/TFormRunner.h"
 
@@ -11,6 +12,7 @@
 #include "kit/TByteEdit.h"
 #include "kit/TOpenDialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -219,6 +221,32 @@ private slots:
         const QModelIndex save = RowOf(dialog, folder, QFileInfo(runner.Path()).fileName());
         QVERIFY(save.isValid());
         QCOMPARE(save.siblingAtColumn(3).data().toString(), shown);
+    }
+
+    // The saves' filter first and chosen; then every file, where a copy of a
+    // save made beside it ("Savedat1 - 복사본.KRV") is listed as a save.
+    void theDialogListsCopiesUnderEveryFile()
+    {
+        TFormRunner runner(TSaveFixture().SetGold(0, 1111));
+        QVERIFY(runner.Start());
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        const QString copy = QStringLiteral("Savedat1 - 복사본.KRV");
+        QVERIFY(Write(runner.PathOf(copy), runner.FileBytes()));
+
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->count(), 2);
+        QCOMPARE(types->itemText(0), QStringLiteral("Mv4 SaveData (Savedat?.KRV)"));
+        QCOMPARE(types->itemText(1), QStringLiteral("모든 화일 (*)"));
+        QCOMPARE(types->currentIndex(), 0);
+
+        dialog.selectNameFilter(dialog.nameFilters().at(1));
+        const QModelIndex listed = RowOf(dialog, folder, copy);
+        QVERIFY(listed.isValid());
+        QVERIFY(listed.flags() & Qt::ItemIsEnabled);
+        QCOMPARE(listed.siblingAtColumn(7).data().toString(), QStringLiteral("1111"));
     }
 
     // Every column of the detail view, Qt's and the program's, whole inside
