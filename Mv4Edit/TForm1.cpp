@@ -56,7 +56,9 @@ using namespace FormLayout;
 
 namespace {
 const char* const Caption = "파도누리4 에디터(V0.2)";
-const char* const OpenFilter = "Mv4 SaveData (Savedat?.KRV)|Savedat?.krv";
+// The saves first, chosen at the start; every file for a copy or a backup of
+// one ("Savedat1 - 복사본.KRV", "Savedat1.KRV.bak").
+const char* const OpenFilter = "Mv4 SaveData (Savedat?.KRV)|Savedat?.krv|모든 화일 (*)|*";
 
 // The program's settings (the registry on Windows, ~/.config elsewhere):
 // the folder of the last save opened, where the open dialog starts.

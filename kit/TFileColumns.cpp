@@ -6,6 +6,11 @@
 
 #include <utility>
 
+namespace {
+// The file model's columns: the name, the size, the kind and the date.
+constexpr int DateColumn = 3;
+}  // namespace
+
 TFileColumnsModel::TFileColumnsModel(TFileColumns columns, QObject* parent)
     : QIdentityProxyModel(parent), FColumns(std::move(columns))
 {
@@ -115,13 +120,56 @@ const QStringList& TFileColumnsModel::ValuesOf(const QModelIndex& index) const
 
 QVariant TFileColumnsModel::data(const QModelIndex& index, int role) const
 {
-    if (!IsExtra(index))
+    if (!IsExtra(index)) {
+        // The date in the locale the file model takes it from, to the second.
+        if (role == Qt::DisplayRole && index.column() == DateColumn)
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel()))
+                return TimeText(files->lastModified(mapToSource(index)), QLocale::system());
         return QIdentityProxyModel::data(index, role);
+    }
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
         return QVariant();
     const QStringList& values = ValuesOf(index);
     const int extra = index.column() - SourceColumns();
     return extra < values.size() ? values.at(extra) : QString();
+}
+
+QString TFileColumnsModel::TimeText(const QDateTime& time, const QLocale& locale)
+{
+    if (!time.isValid())
+        return QString();
+    return locale.toString(time, WithSeconds(locale.dateTimeFormat(QLocale::ShortFormat)));
+}
+
+QString TFileColumnsModel::WithSeconds(const QString& format)
+{
+    const QChar quote = QLatin1Char('\'');
+    const QChar minute = QLatin1Char('m');
+    bool quoted = false;  // letters between single quotes are text, not fields
+    qsizetype minutesEnd = -1;
+    QChar separator = QLatin1Char(':');
+    for (qsizetype at = 0; at < format.size(); ++at) {
+        const QChar c = format.at(at);
+        if (c == quote)
+            quoted = !quoted;
+        if (quoted || c == quote)
+            continue;
+        if (c == QLatin1Char('s'))
+            return format;
+        if (c == minute && minutesEnd < 0) {
+            // "h:mm" takes ":ss", Finnish "H.mm" takes ".ss".
+            const QChar before = at > 0 ? format.at(at - 1) : QChar();
+            if (at > 0 && before != quote && !before.isLetterOrNumber() && !before.isSpace())
+                separator = before;
+            minutesEnd = at;
+            while (minutesEnd < format.size() && format.at(minutesEnd) == minute)
+                ++minutesEnd;
+            at = minutesEnd - 1;
+        }
+    }
+    if (minutesEnd < 0)
+        return format;
+    return format.left(minutesEnd) + separator + QStringLiteral("ss") + format.mid(minutesEnd);
 }
 
 TFileKindProvider::TFileKindProvider(QString suffix, QString kind) : FSuffix(std::move(suffix)), FKind(std::move(kind)) {}

@@ -3,10 +3,15 @@
 // in its detail view, and the kind it names files of one extension by. The
 // program fills them (the save's protagonist, force and gold); the toolkit
 // only shows them.
+//
+// The date is shown to the second: the game and the editor can write a save
+// twice in one minute, and the player tells the two apart by it.
 
 #include <QAbstractFileIconProvider>
+#include <QDateTime>
 #include <QFileIconProvider>
 #include <QIdentityProxyModel>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +34,8 @@ struct TFileColumns
     bool IsEmpty() const { return Headings.isEmpty() && Kind.isEmpty(); }
 };
 
-// The file model with the columns of a TFileColumns after its own.
+// The file model with the columns of a TFileColumns after its own, and its
+// date with seconds.
 class TFileColumnsModel : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -49,6 +55,13 @@ public:
 
     // How many files the columns were read for (one read per file and change).
     int Reads() const { return FReads; }
+
+    // time in locale's short date and time, with the seconds the short form
+    // leaves out.
+    static QString TimeText(const QDateTime& time, const QLocale& locale);
+    // format (a QDateTime format) with seconds after its minutes, separated
+    // as the minutes are from the hours; a format with seconds stays.
+    static QString WithSeconds(const QString& format);
 
 private:
     int SourceColumns() const;

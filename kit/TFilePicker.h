@@ -1,8 +1,9 @@
 #pragma once
 // The open-file dialog, replaceable by tests. The filter is given as
-// "description|pattern"; the pattern matches names without regard to case
-// (saves made on Windows may be named "Savedat1.KRV" or "Savedat1.krv"), and
-// the dialog shows the description as it stands.
+// "description|pattern", one pair or more ("…|모든 화일 (*)|*"), the first
+// chosen at the start; a pattern matches names without regard to case (saves
+// made on Windows may be named "Savedat1.KRV" or "Savedat1.krv"), and the
+// dialog shows each description as it stands.
 
 #include "kit/TFileColumns.h"
 

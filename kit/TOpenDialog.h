@@ -1,5 +1,5 @@
 #pragma once
-// The window's open-file dialog: a filter in "description|pattern" form and
+// The window's open-file dialog: a filter of "description|pattern" pairs and
 // the file the user confirmed. The dialog itself is the file picker, which
 // tests replace.
 

@@ -80,6 +80,9 @@ void ShootQuestion(const QString& path, QMessageBox::StandardButton answer, bool
 
 int main(int argc, char* argv[])
 {
+    // The open dialog's dates as the program gives them (Mv4Edit/main.cpp).
+    if (qEnvironmentVariableIsEmpty("LC_ALL"))
+        qputenv("LC_TIME", "ko_KR.UTF-8");
     TApplication app(argc, argv);
     TApplication::InstallKoreanTranslation();
     TMessageBox::Install();
@@ -175,10 +178,8 @@ int main(int argc, char* argv[])
         || !slot("Savedat4.KRV", withGold(320)))
         return 1;
     QFileDialog dialog(&f);
-    TFilePicker::SetUp(dialog, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"), slotFolder.path(),
-                       f.OpenDialog->Columns);
+    TFilePicker::SetUp(dialog, f.OpenDialog->Filter, slotFolder.path(), f.OpenDialog->Columns);
     dialog.setViewMode(QFileDialog::Detail);
-    dialog.resize(900, 420);
     dialog.show();
     QTest::qWait(1000);
     ok = Shoot(&dialog, out.filePath(QStringLiteral("12-open-dialog.png"))) && ok;

@@ -1,8 +1,10 @@
+#include "kit/TFileColumns.h"
 #include "kit/TFilePicker.h"
 #include "kit/TMessageBox.h"
 #include "kit/TOpenDialog.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
@@ -90,18 +92,52 @@ private slots:
         TMessageService::SetHandler({});
     }
 
-    void FilePatternMatchesNamesOfEitherCase()
+    // Each filter's files: the saves in either case of their name, and with
+    // a second filter every file, a copy and a backup of a save included.
+    // The first filter is chosen at the start; each shows its description as
+    // it stands.
+    void FiltersListTheirFiles_data()
     {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("chosen");  // -1: none, the dialog's own choice
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::addColumn<QStringList>("shown");
+        const QString saves = QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv");
+        const QString both = saves + QStringLiteral("|모든 화일 (*)|*");
+        const QStringList savesShown{"SAVEDAT3.Krv", "Savedat1.KRV", "Savedat2.krv"};
+        QTest::newRow("saves, either case") << saves << -1 << QStringList{"Mv4 SaveData (Savedat?.KRV)"} << savesShown;
+        QTest::newRow("two filters: the saves' first")
+            << both << -1 << QStringList{"Mv4 SaveData (Savedat?.KRV)", "모든 화일 (*)"} << savesShown;
+        QTest::newRow("every file")
+            << both << 1 << QStringList{"Mv4 SaveData (Savedat?.KRV)", "모든 화일 (*)"}
+            << QStringList{"SAVEDAT3.Krv", "Savedat1 - 복사본.KRV", "Savedat1.KRV", "Savedat1.KRV.bak", "Savedat10.KRV",
+                           "Savedat2.krv", "other.txt"};
+    }
+
+    void FiltersListTheirFiles()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, chosen);
+        QFETCH(QStringList, descriptions);
+        QFETCH(QStringList, shown);
         QTemporaryDir dir;
-        for (const char* name : {"Savedat1.KRV", "Savedat2.krv", "SAVEDAT3.Krv", "Savedat10.KRV", "other.txt"}) {
-            QFile file(dir.filePath(QString::fromLatin1(name)));
+        for (const QString name : {"Savedat1.KRV", "Savedat2.krv", "SAVEDAT3.Krv", "Savedat10.KRV", "other.txt",
+                                   "Savedat1 - 복사본.KRV", "Savedat1.KRV.bak"}) {
+            QFile file(dir.filePath(name));
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
         QFileDialog dialog;
-        TFilePicker::SetUp(dialog, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"));
-        // The description shows as it stands.
-        QCOMPARE(dialog.nameFilters().size(), 1);
+        TFilePicker::SetUp(dialog, filter);
         QVERIFY(dialog.testOption(QFileDialog::HideNameFilterDetails));
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList offered;
+        for (int type = 0; type < types->count(); ++type)
+            offered << types->itemText(type);
+        QCOMPARE(offered, descriptions);
+        QCOMPARE(types->currentIndex(), 0);
+        if (chosen >= 0)
+            dialog.selectNameFilter(dialog.nameFilters().at(chosen));
         auto* model = dialog.findChild<QFileSystemModel*>();
         QVERIFY(model);
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
@@ -109,16 +145,38 @@ private slots:
         QVERIFY(loaded.count() > 0 || loaded.wait(5000));
         const QModelIndex root = model->index(dir.path());
         QTRY_VERIFY(model->rowCount(root) > 0);
-        QStringList shown;
+        QStringList listed;
         for (int row = 0; row < model->rowCount(root); ++row) {
             const QModelIndex index = model->index(row, 0, root);
             // Depending on the platform, names the filter rejects are
             // left out or shown disabled.
             if (model->flags(index) & Qt::ItemIsEnabled)
-                shown << model->fileName(index);
+                listed << model->fileName(index);
         }
-        shown.sort();
-        QCOMPARE(shown, (QStringList{"SAVEDAT3.Krv", "Savedat1.KRV", "Savedat2.krv"}));
+        listed.sort();
+        QCOMPARE(listed, shown);
+    }
+
+    // A file's time in the list: the locale's short date and time with the
+    // seconds that short form leaves out, separated as its minutes are.
+    void TimesShowTheirSeconds_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("Korean") << "ko_KR" << "26. 12. 18. 오후 3:20:37";
+        QTest::newRow("American, the half of the day after") << "en_US" << "12/18/26 3:20:37 PM";
+        QTest::newRow("Finnish, a dot between") << "fi_FI" << "18.12.2026 15.20.37";
+        QTest::newRow("Canadian French, a quoted h") << "fr_CA" << "2026-12-18 15 h 20:37";
+        QTest::newRow("C, seconds already") << "C" << "18 Dec 2026 15:20:37";
+    }
+
+    void TimesShowTheirSeconds()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, shown);
+        const QDateTime time(QDate(2026, 12, 18), QTime(15, 20, 37));
+        QCOMPARE(TFileColumnsModel::TimeText(time, QLocale(locale)), shown);
+        QCOMPARE(TFileColumnsModel::TimeText(QDateTime(), QLocale(locale)), QString());
     }
 
     void OpenDialogReportsTheConfirmedFile()

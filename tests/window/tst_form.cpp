@@ -167,7 +167,7 @@ private slots:
         for (const auto& [name, object] : named)
             QCOMPARE(f.findChild<QObject*>(QString::fromLatin1(name)), object);
         QCOMPARE(f.windowTitle(), QStringLiteral("파도누리4 에디터(V0.2)"));
-        QCOMPARE(f.OpenDialog->Filter, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv"));
+        QCOMPARE(f.OpenDialog->Filter, QStringLiteral("Mv4 SaveData (Savedat?.KRV)|Savedat?.krv|모든 화일 (*)|*"));
         QCOMPARE(f.PageControl1->count(), 5);
         QCOMPARE(f.PageControl1->tabText(4), QStringLiteral("예비1"));
         QVERIFY(!f.windowIcon().isNull());

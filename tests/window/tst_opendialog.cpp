@@ -1,7 +1,8 @@
 // The open dialog: the folder it starts in (the loaded save's, the last
 // one's across runs, else the working folder), and the columns that tell the
 // slots apart: the kind "파도누리4 세이브", the protagonist, level, force and
-// gold, and the backups beside each save.
+// gold, and the backups beside each save; the times to the second; every
+// file after the saves, for their copies.
 
 #include "support/TFormRunner.h"
 
@@ -11,13 +12,17 @@
 #include "kit/TByteEdit.h"
 #include "kit/TOpenDialog.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -28,6 +33,28 @@ bool Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The dialog's row of the file name in folder (its first column), once the
+// file model's own thread has listed it; invalid when it never is. A busy
+// machine can hold that thread up beyond QTRY's five seconds.
+QModelIndex RowOf(const QFileDialog& dialog, const QString& folder, const QString& name)
+{
+    const QAbstractProxyModel* list = dialog.proxyModel();
+    const auto* files = qobject_cast<const QFileSystemModel*>(list ? list->sourceModel() : nullptr);
+    if (!files)
+        return {};
+    const QModelIndex root = list->mapFromSource(files->index(folder));
+    QModelIndex found;
+    const bool listed = QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < list->rowCount(root) && !found.isValid(); ++row)
+                if (list->index(row, 0, root).data().toString() == name)
+                    found = list->index(row, 0, root);
+            return found.isValid();
+        },
+        30000);
+    return listed ? found : QModelIndex();
 }
 
 }  // namespace
@@ -161,7 +188,155 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(goldOfTheFourth(), QStringLiteral("22|"), 30000);
     }
+
+    // A save's time, to the second: the game and the editor can write a slot
+    // twice in one minute. In Korean, as the program shows dates.
+    void theTimesShowTheirSeconds_data()
+    {
+        QTest::addColumn<QDateTime>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 18), QTime(15, 20, 37)) << "26. 12. 18. 오후 3:20:37";
+        QTest::newRow("on the minute") << QDateTime(QDate(2026, 3, 5), QTime(9, 5)) << "26. 3. 5. 오전 9:05:00";
+        QTest::newRow("a second before midnight") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
+                                                  << "26. 12. 31. 오후 11:59:59";
+    }
+
+    void theTimesShowTheirSeconds()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("The dates are in the format Windows is set to.");
+#endif
+        QFETCH(QDateTime, written);
+        QFETCH(QString, shown);
+        TFormRunner runner{TSaveFixture()};
+        QVERIFY(runner.Start());
+        {
+            QFile save(runner.Path());
+            QVERIFY(save.open(QIODevice::ReadWrite));
+            QVERIFY(save.setFileTime(written, QFileDevice::FileModificationTime));
+        }
+        QFileDialog dialog;
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        const QModelIndex save = RowOf(dialog, folder, QFileInfo(runner.Path()).fileName());
+        QVERIFY(save.isValid());
+        QCOMPARE(save.siblingAtColumn(3).data().toString(), shown);
+    }
+
+    // The saves' filter first and chosen; then every file, where a copy of a
+    // save made beside it ("Savedat1 - 복사본.KRV") is listed as a save.
+    void theDialogListsCopiesUnderEveryFile()
+    {
+        TFormRunner runner(TSaveFixture().SetGold(0, 1111));
+        QVERIFY(runner.Start());
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        const QString copy = QStringLiteral("Savedat1 - 복사본.KRV");
+        QVERIFY(Write(runner.PathOf(copy), runner.FileBytes()));
+
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QCOMPARE(types->count(), 2);
+        QCOMPARE(types->itemText(0), QStringLiteral("Mv4 SaveData (Savedat?.KRV)"));
+        QCOMPARE(types->itemText(1), QStringLiteral("모든 화일 (*)"));
+        QCOMPARE(types->currentIndex(), 0);
+
+        dialog.selectNameFilter(dialog.nameFilters().at(1));
+        const QModelIndex listed = RowOf(dialog, folder, copy);
+        QVERIFY(listed.isValid());
+        QVERIFY(listed.flags() & Qt::ItemIsEnabled);
+        QCOMPARE(listed.siblingAtColumn(7).data().toString(), QStringLiteral("1111"));
+    }
+
+    // Every column of the detail view, Qt's and the program's, whole inside
+    // the list on a player's screen, its widest text with at least a
+    // character's room beyond the style's margins: no backups cut to
+    // ".orig .b", no time's last digit against the next column.
+    void theColumnsShowTheirTextsWhole_data()
+    {
+        QTest::addColumn<int>("column");
+        const char* const names[] = {"name", "size", "kind", "time", "주인공", "레벨", "세력", "보유금", "백업"};
+        for (int column = 0; column < 9; ++column)
+            QTest::newRow(names[column]) << column;
+    }
+
+    void theColumnsShowTheirTextsWhole()
+    {
+        QFETCH(int, column);
+        TFormRunner runner(TSaveFixture()
+                               .SetProtagonist(2)
+                               .SetProtagonistName(QStringLiteral("알고트"), QString(), QStringLiteral("릴"))
+                               .SetForceName(QStringLiteral("릴 상회"))
+                               .SetLevel(23)
+                               .SetGold(2, 7654321));
+        QVERIFY(runner.Start());
+        const QString folder = QFileInfo(runner.Path()).absolutePath();
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.orig")), runner.FileBytes()));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat1.KRV.bak")), runner.FileBytes()));
+        QVERIFY(TSaveFixture().SetGold(0, 320).WriteTo(runner.PathOf(QStringLiteral("Savedat2.KRV"))));
+        QVERIFY(Write(runner.PathOf(QStringLiteral("Savedat3.KRV")), QByteArray("파도누리4 메모\n")));
+        {
+            QFile save(runner.Path());
+            QVERIFY(save.open(QIODevice::ReadWrite));
+            QVERIFY(save.setFileTime(QDateTime(QDate(2026, 12, 18), QTime(15, 20, 37)),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        QFileDialog dialog;
+        TFilePicker::SetUp(dialog, runner.Form().OpenDialog->Filter, folder, runner.Form().OpenDialog->Columns);
+        dialog.setViewMode(QFileDialog::Detail);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(list);
+        for (const char* name : {"Savedat1.KRV", "Savedat2.KRV", "Savedat3.KRV"})
+            QVERIFY2(RowOf(dialog, folder, QLatin1String(name)).isValid(), name);
+
+        const QFontMetrics metrics(list->font());
+        QString widest;
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+            const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
+            if (metrics.horizontalAdvance(text) > metrics.horizontalAdvance(widest))
+                widest = text;
+        }
+        QVERIFY(!widest.isEmpty());
+        QHeaderView* header = list->header();
+        const auto report = [&] {
+            return QStringLiteral("\"%1\" (%2 pixels) in a column of %3 at %4, a list of %5")
+                .arg(widest)
+                .arg(metrics.horizontalAdvance(widest))
+                .arg(header->sectionSize(column))
+                .arg(header->sectionViewportPosition(column))
+                .arg(list->viewport()->width())
+                .toUtf8();
+        };
+        // The dialog grows to its columns once it is shown.
+        QTRY_VERIFY2(header->sectionViewportPosition(column) + header->sectionSize(column) <= list->viewport()->width(),
+                     report().constData());
+        const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+        QVERIFY2(header->sectionSize(column) >= metrics.horizontalAdvance(widest) + margins + metrics.averageCharWidth(),
+                 report().constData());
+    }
 };
 
-QTEST_MAIN(TstOpenDialog)
+int main(int argc, char* argv[])
+{
+    // Dates as the program gives them on a desktop that leaves LC_ALL unset
+    // (Mv4Edit/main.cpp): Korean.
+    qunsetenv("LC_ALL");
+    qputenv("LC_TIME", "ko_KR.UTF-8");
+    // A screen of a player's smallest size, 1024 by 768, in place of the
+    // offscreen platform's 800 by 800: the dialog grows within its screen.
+    QTemporaryFile screens;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && screens.open()) {
+        screens.write(R"({"screens": [{"name": "player", "width": 1024, "height": 768}]})");
+        screens.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens.fileName()));
+    }
+    QApplication app(argc, argv);
+    TstOpenDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_opendialog.moc"
