@@ -135,6 +135,12 @@ public:
     // redo): every page, or with step only those whose tables it changed.
     // Each list keeps its current record where it is still listed.
     void ShowImage(const TEditHistory::Step* step = nullptr);
+    // Shows anew, in place, every name of the protagonist and of the
+    // protagonist's force the pages show: the protagonist's row and the
+    // person shown, the holders of the city shown, the holder of the item
+    // shown and the captain of the ship shown. Nothing is listed anew and no
+    // field the player may have typed into is touched.
+    void ShowNames();
     // The record of a list grid's current row, read from its index column;
     // -1 when the cell holds no index (a list without records).
     static int CurrentRecord(const TStringGrid* grid);
@@ -307,6 +313,13 @@ public:
     TDataCtrl& operator=(const TDataCtrl&) = delete;
 
 private:
+    // The parts of ShowNames, one for each page.
+    void ShowPersonNames();
+    void ShowCityHolders();
+    // The holder of the item shown is said anew, by the name it has now;
+    // nothing is said when no item was picked since the load.
+    void ShowItemHolder();
+    void ShowShipNames();
     // Writes record over its bytes at stored as a showing does: without
     // marking the save modified, and into FSaved as well for each byte it
     // changes, so that the write is not listed as the player's change.

@@ -143,6 +143,16 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
     }
 }
 
+void TDataCtrl::ShowNames()
+{
+    if (!Form1 || !HasImage())
+        return;
+    ShowPersonNames();
+    ShowCityHolders();
+    ShowItemHolder();
+    ShowShipNames();
+}
+
 int TDataCtrl::RowOfRecord(const TStringGrid* grid, int record)
 {
     if (!grid || record < 0)
