@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -324,6 +325,8 @@ private slots:
         TDataCtrl& data = runner.Data();
         ShowPage(f, f.TabSheet3);
         TFormRunner::ClickRow(f.ItemGrid, TFormRunner::RowOf(f.ItemGrid, HeldItem));
+        const int scrolled = f.ItemGrid->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
         ShowPage(f, f.TabSheet1);
         const int protagonistRow = TFormRunner::RowOf(f.PersonsGrid, Layout::ProtagonistSlot);
         TFormRunner::ClickRow(f.PersonsGrid, protagonistRow);
@@ -359,9 +362,14 @@ private slots:
                 Redo(f);
         }
         QCOMPARE(NamesShown(f), shown);
-        // Named anew in place: every page keeps its row.
+        // Named anew in place: every page keeps its row, and a list whose
+        // records did not change is not listed anew (which would leave it
+        // scrolled to its top, its row out of sight). A newer file may
+        // differ anywhere, and every list is listed anew from it.
         QCOMPARE(TDataCtrl::CurrentRecord(f.PersonsGrid), Layout::ProtagonistSlot);
         QCOMPARE(TDataCtrl::CurrentRecord(f.ItemGrid), HeldItem);
+        if (how != "carried over")
+            QCOMPARE(f.ItemGrid->verticalScrollBar()->value(), scrolled);
     }
 
     void undoingEverythingLeavesNothingToSave()
