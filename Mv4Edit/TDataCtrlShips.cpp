@@ -279,8 +279,11 @@ void TDataCtrl::StoreShip()
     copy.SetForeSail(sails.Fore);
     copy.SetMainSail(sails.Main);
     copy.SetAftSail(sails.Aft);
-    if (PutShip(index, copy))
+    if (PutShip(index, copy)) {
         f.ShipGrid->SetCell(1, f.ShipGrid->Row(), StoredText::Decode(copy.Name()));
+        // The ship may wear the figurehead the items page shows, by its name.
+        ShowItemHolder();
+    }
     // A type, gun or sail typed that names nothing was not taken: the box
     // shows the stored name again, so the player sees that.
     const auto showTaken = [](QComboBox* box, int named, int storedValue, const QByteArray& storedName) {

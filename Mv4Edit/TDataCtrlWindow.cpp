@@ -143,8 +143,8 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
         ListCities();
     if (all || touched.Items)
         ListItems();
-    else if (touched.Persons)
-        ShowItemInfo();  // the item's holder
+    else if (touched.Persons || touched.Ships)
+        ShowItemInfo();  // the item's holder: a person, or a ship by its name
     if (all || touched.Ships)
         ListShips();
     for (const List& list : lists) {
