@@ -132,8 +132,10 @@ public:
     // hold 1, 22 for hold 2) on the ship of the current row, at once.
     void SetHoldRoom(int placeholder, bool checked);
     // Shows the pages anew from the image as it is now (after an undo or a
-    // redo): every page, or with step only those whose tables it changed.
-    // Each list keeps its current record where it is still listed.
+    // redo): every page, or with step only those whose tables it changed,
+    // and for the protagonist panel's fields the panel and its names where
+    // the pages show them (ShowNames). Each list keeps its current record
+    // where it is still listed.
     void ShowImage(const TEditHistory::Step* step = nullptr);
     // Shows anew, in place, every name of the protagonist and of the
     // protagonist's force the pages show: the protagonist's row and the
