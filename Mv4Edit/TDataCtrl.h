@@ -132,9 +132,17 @@ public:
     // hold 1, 22 for hold 2) on the ship of the current row, at once.
     void SetHoldRoom(int placeholder, bool checked);
     // Shows the pages anew from the image as it is now (after an undo or a
-    // redo): every page, or with step only those whose tables it changed.
-    // Each list keeps its current record where it is still listed.
+    // redo): every page, or with step only those whose tables it changed,
+    // and for the protagonist panel's fields the panel and its names where
+    // the pages show them (ShowNames). Each list keeps its current record
+    // where it is still listed.
     void ShowImage(const TEditHistory::Step* step = nullptr);
+    // Shows anew, in place, every name of the protagonist and of the
+    // protagonist's force the pages show: the protagonist's row and the
+    // person shown, the holders of the city shown, the holder of the item
+    // shown and the captain of the ship shown. Nothing is listed anew and no
+    // field the player may have typed into is touched.
+    void ShowNames();
     // The record of a list grid's current row, read from its index column;
     // -1 when the cell holds no index (a list without records).
     static int CurrentRecord(const TStringGrid* grid);
@@ -319,6 +327,13 @@ public:
     TDataCtrl& operator=(const TDataCtrl&) = delete;
 
 private:
+    // The parts of ShowNames, one for each page.
+    void ShowPersonNames();
+    void ShowCityHolders();
+    // The holder of the item shown is said anew, by the name it has now;
+    // nothing is said when no item was picked since the load.
+    void ShowItemHolder();
+    void ShowShipNames();
     // Writes record over its bytes at stored as a showing does: without
     // marking the save modified, and into FSaved as well for each byte it
     // changes, so that the write is not listed as the player's change.

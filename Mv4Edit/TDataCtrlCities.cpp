@@ -148,6 +148,17 @@ void TDataCtrl::ShowOccupation(CityRecord& record)
     FOccupyLive = true;
 }
 
+void TDataCtrl::ShowCityHolders()
+{
+    if (!Form1 || !HasImage() || CurrentRecord(Form1->CityGrid) < 0)
+        return;
+    // The working copy holds the forces shown, with what 독점 and 점유율얻기
+    // gave the protagonist's force before the city is stored.
+    const auto labels = ForceLabels(*Form1);
+    for (int slot = 0; slot < Layout::City::SlotCount; ++slot)
+        SetLabel(labels[slot], Cp949::Decode(ForceName(FCityWork.SlotForce(slot))));
+}
+
 bool TDataCtrl::SharesAsShown() const
 {
     if (!Form1)
@@ -213,9 +224,7 @@ void TDataCtrl::Monopolize()
     FCityWork.SetSlotForce(0, FPlayerForce);
     FCityWork.SetSlotForce(1, Layout::NoForce);
     FCityWork.SetSlotForce(2, Layout::NoForce);
-    const auto labels = ForceLabels(f);
-    for (int slot = 0; slot < Layout::City::SlotCount; ++slot)
-        SetLabel(labels[slot], Cp949::Decode(ForceName(FCityWork.SlotForce(slot))));
+    ShowCityHolders();
     fields[0]->setEnabled(true);
     fields[1]->setEnabled(false);
     fields[2]->setEnabled(false);

@@ -121,6 +121,15 @@ void TDataCtrl::ShowItemInfo()
     }
 }
 
+void TDataCtrl::ShowItemHolder()
+{
+    // A holder is named by a name that may change meanwhile: the
+    // protagonist's, or a ship's.
+    if (!Form1 || Form1->ItemLabel->text().isEmpty())
+        return;
+    ShowItemInfo();
+}
+
 void TDataCtrl::CycleItemState()
 {
     if (!Form1 || !HasImage())

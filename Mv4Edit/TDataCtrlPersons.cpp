@@ -94,6 +94,21 @@ void ShowNoPerson(TForm1& f)
     f.GroupBox1->setEnabled(false);
 }
 
+// A person's name as the list and the panel show it.
+QString ShownName(const TDataCtrl& data, int person)
+{
+    return Cp949::Decode(data.PersonName(NameIndexOf(data, person), TDataCtrl::FullName));
+}
+
+// The person's name and force. The protagonist's force goes by the name the
+// player gave it; that name, and the protagonist's own, may change while the
+// person is shown.
+void ShowPersonLabels(TForm1& f, const TDataCtrl& data, int index, const PersonRecord& person)
+{
+    f.PersonsNameLabel->setText(ShownName(data, index));
+    f.PersonsForceLabel->setText(Cp949::Decode(data.ForceName(person.Force())));
+}
+
 }  // namespace
 
 void TDataCtrl::ListPersons()
@@ -112,7 +127,7 @@ void TDataCtrl::ListPersons()
     int row = 1;
     for (int i : listed) {
         grid->SetCell(IndexColumn, row, NumberText(i));
-        grid->SetCell(NameColumn, row, Cp949::Decode(PersonName(NameIndexOf(*this, i), FullName)));
+        grid->SetCell(NameColumn, row, ShownName(*this, i));
         ++row;
     }
     ShowPerson();
@@ -130,9 +145,7 @@ void TDataCtrl::ShowPerson()
     }
     f.GroupBox1->setEnabled(true);
     const PersonRecord person = Person(index);
-    f.PersonsNameLabel->setText(Cp949::Decode(PersonName(NameIndexOf(*this, index), FullName)));
-    // The protagonist's force goes by the name the player gave it.
-    f.PersonsForceLabel->setText(Cp949::Decode(ForceName(person.Force())));
+    ShowPersonLabels(f, *this, index, person);
 
     const auto fields = AttributeFields(f);
     for (int i = 0; i < FieldCount; ++i)
@@ -144,6 +157,21 @@ void TDataCtrl::ShowPerson()
         labels[i]->setText(Cp949::Decode(ItemName(items[i])));
 
     f.EmployBtn->setText(person.Force() == FPlayerForce ? Dismiss : Employ);
+}
+
+void TDataCtrl::ShowPersonNames()
+{
+    if (!Form1 || !HasImage())
+        return;
+    TForm1& f = *Form1;
+    // Of the persons listed only the protagonist's own record is named from
+    // the image; the others' names are the game's.
+    const int row = RowOfRecord(f.PersonsGrid, Layout::ProtagonistSlot);
+    if (row > 0)
+        f.PersonsGrid->SetCell(NameColumn, row, ShownName(*this, Layout::ProtagonistSlot));
+    const int index = CurrentRecord(f.PersonsGrid);
+    if (index >= 0)
+        ShowPersonLabels(f, *this, index, Person(index));
 }
 
 void TDataCtrl::StorePerson()

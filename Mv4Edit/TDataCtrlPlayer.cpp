@@ -101,6 +101,7 @@ void TDataCtrl::StorePlayer()
     const QByteArray forceText = Bytes::FieldText(FForceName, Layout::ForceNameWidth);
     const TByteEdit* const parts[Layout::NamePartCount] = {f.PlayerFirstNameEdit, f.PlayerLastNameEdit,
                                                            f.PlayerFamilyNameEdit};
+    bool renamed = false;
     for (std::size_t i = 0; i < Layout::NamePartCount; ++i) {
         if (!TextChanged(parts[i], NamePart(static_cast<int>(i))))
             continue;
@@ -109,13 +110,18 @@ void TDataCtrl::StorePlayer()
         Bytes::StoreField(FNameCopy + i * Layout::NameCopyWidth, Layout::NameCopyWidth,
                           CopyBytes(parts[i], Layout::NameCopyWidth));
         FModified = true;
+        renamed = true;
     }
     if (TextChanged(f.ForceNameEdit, forceText)) {
         Bytes::StoreField(FForceName, Layout::ForceNameWidth, FieldBytes(f.ForceNameEdit, Layout::ForceNameWidth),
                           true);
         FModified = true;
+        renamed = true;
     } else if (std::memcmp(FForceName, forceBytes.constData(), Layout::ForceNameWidth) != 0) {
         std::memcpy(FForceName, forceBytes.constData(), Layout::ForceNameWidth);
         FModified = true;
     }
+    // The pages show these names too.
+    if (renamed)
+        ShowNames();
 }

@@ -150,6 +150,15 @@ std::uint16_t CheckedFittings(const TForm1& f)
     return word;
 }
 
+// The captain by the family name; a captain who is the protagonist goes by
+// the name the player gave.
+QString CaptainName(const TDataCtrl& data, const ShipRecord& ship)
+{
+    if (ship.Captain() == Layout::SubordinateCaptain)
+        return Subordinate;
+    return Cp949::Decode(data.PersonName(ship.Captain(), TDataCtrl::NamePart3));
+}
+
 // A save without ships: the page shows nothing and takes nothing in. The
 // boxes keep their states, as they do from one ship to the next.
 void ShowNoShip(TForm1& f)
@@ -223,9 +232,7 @@ void TDataCtrl::ShowShip()
     ShowText(f.GunTypeEdit, GunName(ship.Gun()));
     SetLabel(f.ShipCrewsLabel, QString::number(ship.Crew()));
     SetLabel(f.ShipDurLabel, QString::number(ship.Durability()));
-    SetLabel(f.ShipMasterName, ship.Captain() == Layout::SubordinateCaptain
-                                   ? Subordinate
-                                   : Cp949::Decode(PersonName(ship.Captain(), NamePart3)));
+    SetLabel(f.ShipMasterName, CaptainName(*this, ship));
     SetLabel(f.ShipHeadName, ship.Figurehead() == Layout::NoFigurehead
                                  ? NoFigureheadText
                                  : Cp949::Decode(ItemName(ship.Figurehead() + Layout::FigureheadItemBase)));
@@ -272,8 +279,11 @@ void TDataCtrl::StoreShip()
     copy.SetForeSail(sails.Fore);
     copy.SetMainSail(sails.Main);
     copy.SetAftSail(sails.Aft);
-    if (PutShip(index, copy))
+    if (PutShip(index, copy)) {
         f.ShipGrid->SetCell(1, f.ShipGrid->Row(), StoredText::Decode(copy.Name()));
+        // The ship may wear the figurehead the items page shows, by its name.
+        ShowItemHolder();
+    }
     // A type, gun or sail typed that names nothing was not taken: the box
     // shows the stored name again, so the player sees that.
     const auto showTaken = [](QComboBox* box, int named, int storedValue, const QByteArray& storedName) {
@@ -286,6 +296,15 @@ void TDataCtrl::StoreShip()
     showTaken(f.SailBox2, SailNamedBy(f.SailBox2), copy.MainSail(), SailNameOfCode(copy.MainSail()));
     showTaken(f.SailBox3, AftSailNamedBy(f.SailBox3, stored.AftSail()), copy.AftSail(),
               SailNameOfCode(copy.AftSail()));
+}
+
+void TDataCtrl::ShowShipNames()
+{
+    if (!Form1 || !HasImage())
+        return;
+    const int index = CurrentRecord(Form1->ShipGrid);
+    if (index >= 0)
+        SetLabel(Form1->ShipMasterName, CaptainName(*this, Ship(index)));
 }
 
 void TDataCtrl::SetHoldRoom(int placeholder, bool checked)

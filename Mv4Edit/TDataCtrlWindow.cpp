@@ -59,36 +59,54 @@ void TDataCtrl::ToggleShowAll()
 }
 
 namespace {
-// The tables a step changed; everything when it changed a byte outside them
-// (the header, the forces, the names), which any page may show.
+// The tables a step changed, and the fields of the protagonist panel;
+// everything when it changed any other byte (the protagonist chosen, the
+// forces), which any page may show.
 struct TTouched {
     bool Persons = false;
     bool Cities = false;
     bool Items = false;
     bool Ships = false;
+    bool Panel = false;
     bool Other = false;
 };
 
-TTouched TouchedBy(const TEditHistory::Step* step)
+bool Within(std::size_t at, std::size_t start, std::size_t width) { return at >= start && at < start + width; }
+
+// The bytes the protagonist panel shows and stores: the name parts with
+// their copies, the force name, the level, the force value and the gold of
+// the protagonist's force at gold.
+bool InPanel(std::size_t at, std::size_t gold)
+{
+    for (const std::size_t part : Layout::NamePartOffsets) {
+        if (Within(at, part, Layout::NamePartWidth))
+            return true;
+    }
+    // The copies run on into the force name, which ends the block.
+    constexpr std::size_t copiesAndForce = Layout::ForceNameOffset + Layout::ForceNameWidth - Layout::NameCopyOffset;
+    return at == Layout::LevelOffset || Within(at, Layout::ForceValueOffset, sizeof(std::int32_t))
+        || Within(at, gold, Layout::GoldWidth) || Within(at, Layout::NameCopyOffset, copiesAndForce);
+}
+
+TTouched TouchedBy(const TEditHistory::Step* step, std::size_t gold)
 {
     TTouched touched;
     if (!step) {
         touched.Other = true;
         return touched;
     }
-    auto within = [](std::size_t at, std::size_t table, int count, std::size_t size) {
-        return at >= table && at < table + std::size_t(count) * size;
-    };
     for (const TEditHistory::Run& run : *step) {
         for (std::size_t at = run.Offset; at < run.Offset + run.After.size(); ++at) {
-            if (within(at, Layout::PersonTableOffset, Layout::PersonCount, Layout::PersonRecordSize))
+            if (Within(at, Layout::PersonTableOffset, std::size_t(Layout::PersonCount) * Layout::PersonRecordSize))
                 touched.Persons = true;
-            else if (within(at, Layout::CityTableOffset, Layout::CityCount, Layout::CityRecordSize))
+            else if (Within(at, Layout::CityTableOffset, std::size_t(Layout::CityCount) * Layout::CityRecordSize))
                 touched.Cities = true;
-            else if (within(at, Layout::ItemTableOffset, Layout::ItemCount, Layout::ItemEntrySize))
+            else if (Within(at, Layout::ItemTableOffset, std::size_t(Layout::ItemCount) * Layout::ItemEntrySize))
                 touched.Items = true;
-            else if (within(at, Layout::ShipTableOffset, Layout::ShipCount, Layout::ShipRecordSize))
+            else if (Within(at, Layout::ShipTableOffset, std::size_t(Layout::ShipCount) * Layout::ShipRecordSize))
                 touched.Ships = true;
+            else if (InPanel(at, gold))
+                touched.Panel = true;
             else
                 touched.Other = true;
         }
@@ -102,7 +120,7 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
     if (!Form1 || !HasImage())
         return;
     TForm1& f = *Form1;
-    const TTouched touched = TouchedBy(step);
+    const TTouched touched = TouchedBy(step, static_cast<std::size_t>(FGold - FImage.data()));
     const bool all = touched.Other;
     struct List {
         TStringGrid* Grid;
@@ -117,7 +135,7 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
         list.Record = CurrentRecord(list.Grid);
     const QString item = f.ItemLabel->text();
     const QString holder = f.ItemWhomLabel->text();
-    if (all)
+    if (all || touched.Panel)
         ShowPlayer();
     if (all || touched.Persons)
         ListPersons();
@@ -125,8 +143,8 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
         ListCities();
     if (all || touched.Items)
         ListItems();
-    else if (touched.Persons)
-        ShowItemInfo();  // the item's holder
+    else if (touched.Persons || touched.Ships)
+        ShowItemInfo();  // the item's holder: a person, or a ship by its name
     if (all || touched.Ships)
         ListShips();
     for (const List& list : lists) {
@@ -136,11 +154,25 @@ void TDataCtrl::ShowImage(const TEditHistory::Step* step)
             (this->*list.Show)();
         }
     }
+    // A name of the panel's shows on the other pages too; a page listed
+    // anew shows it already, the others are named anew in place.
+    if (!all && touched.Panel)
+        ShowNames();
     // The item's holder was shown only once an item had been picked.
     if (item.isEmpty() && holder.isEmpty()) {
         f.ItemLabel->clear();
         f.ItemWhomLabel->clear();
     }
+}
+
+void TDataCtrl::ShowNames()
+{
+    if (!Form1 || !HasImage())
+        return;
+    ShowPersonNames();
+    ShowCityHolders();
+    ShowItemHolder();
+    ShowShipNames();
 }
 
 int TDataCtrl::RowOfRecord(const TStringGrid* grid, int record)

@@ -324,6 +324,50 @@ private slots:
         QCOMPARE(f.ShipNameEdit->text(), QStringLiteral("가나다라마바사아자"));
     }
 
+    // The items page says which ship wears a figurehead by the ship's name:
+    // the name shows anew there as soon as it is stored, undone or redone.
+    void RenamedShipIsNamedAsTheFigureheadsWearer_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stored") << "stored" << "큰바다";
+        QTest::newRow("undone") << "undone" << "바다";
+        QTest::newRow("redone") << "redone" << "큰바다";
+    }
+
+    void RenamedShipIsNamedAsTheFigureheadsWearer()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, shown);
+        constexpr int Eagle = 0;  // figurehead 0, item 114 "큰 독수리상"
+        ShipRecord ship = MakeShip(QStringLiteral("바다"));
+        ship.SetFigurehead(Eagle);
+        TFormRunner runner(WithShips({{0, ship}, {1, MakeShip(QStringLiteral("둘째"))}}));
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        QTabBar* bar = f.PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f.PageControl1->indexOf(f.TabSheet3)).center());
+        TFormRunner::ClickRow(f.ItemGrid, TFormRunner::RowOf(f.ItemGrid, Layout::FigureheadItemBase + Eagle));
+        QCOMPARE(f.ItemWhomLabel->text(), QStringLiteral("바다"));
+        OpenShipsPage(f);
+        TFormRunner::TypeInto(f.ShipNameEdit, QStringLiteral("큰바다"));
+        TFormRunner::ClickRow(f.ShipGrid, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(runner.Data().History().Count(), std::size_t(1));
+        const auto historyKey = [&f](Qt::Key key) {
+            QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+            QTest::keyClick(focus, key, Qt::ControlModifier);
+            QCoreApplication::processEvents();
+        };
+        if (how != "stored")
+            historyKey(Qt::Key_Z);
+        if (how == "redone")
+            historyKey(Qt::Key_Y);
+        QCOMPARE(f.ItemLabel->text(), QStringLiteral("부착함"));
+        QCOMPARE(f.ItemWhomLabel->text(), shown);
+        QCOMPARE(f.ShipGrid->Cell(1, 1), shown);
+    }
+
     // Entering the group box and leaving it without typing a thing.
     void FirstLeaveWritesWhatTheShowChanged_data()
     {

@@ -14,10 +14,13 @@
 #include "save/SaveLayout.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QtTest>
@@ -148,6 +151,58 @@ void Act(TForm1& f, Action action)
     QCoreApplication::processEvents();
 }
 
+// The file gets bytes from another program, with a later time, as the game
+// saving a while after the load does.
+void WriteAsGame(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(WriteFileBytes(path, bytes));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime));
+}
+
+// The player comes back to the window.
+void Activate(TForm1& f)
+{
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&f, &activate);
+    QCoreApplication::processEvents();
+}
+
+constexpr int Protagonist = 1;
+constexpr int HeldItem = 150;  // in state 4: the protagonist holds it; far down its list
+
+// Save() with every place that shows the protagonist's or the force's name
+// in use: the protagonist's own record listed (of force 2), an item the
+// protagonist holds, ship 0 captained by the protagonist.
+TSaveFixture Named()
+{
+    TSaveFixture save = Save();
+    save.SetPerson(Layout::ProtagonistSlot, TSaveFixture::NewPerson(2, {60, 60, 60, 60, 60, 60}, 60));
+    save.SetItem(HeldItem, 11, Layout::ItemStateHeld);
+    ShipRecord ship = save.Ship(0);
+    ship.SetCaptain(Protagonist);
+    save.SetShip(0, ship);
+    return save;
+}
+
+// Every name of the protagonist (성 first) and of the force the pages show,
+// with the protagonist's own record current on the persons page, city 0 on
+// the cities page, the held item on the items page and ship 0 on the ships
+// page.
+QStringList NamesShown(TForm1& f)
+{
+    const int row = TFormRunner::RowOf(f.PersonsGrid, Layout::ProtagonistSlot);
+    return {f.PersonsGrid->Cell(1, row),     f.PersonsNameLabel->text(), f.PersonsForceLabel->text(),
+            f.CityOccupyForce1Label->text(), f.ItemWhomLabel->text(),    f.ShipMasterName->text()};
+}
+
+QStringList NamesOf(const QString& family, const QString& force)
+{
+    const QString full = family + QStringLiteral(" 세레나 비");
+    return {full, full, force, force, family, family};
+}
+
 }  // namespace
 
 class TstUndo : public QObject
@@ -238,6 +293,86 @@ private slots:
         QVERIFY(data.FImage == done);
         Redo(f);
         QVERIFY(data.FImage == done);
+    }
+
+    // A name shows anew everywhere the pages show it (the persons list and
+    // panel, a city's holders, an item's holder, a ship's captain) as soon
+    // as it is stored (and saved), undone, redone or carried over from the
+    // game's file, without another row clicked or the file opened again.
+    void renamedNamesShowAnewEverywhere_data()
+    {
+        QTest::addColumn<QString>("field");   // 성 or 세력명
+        QTest::addColumn<QString>("how");     // stored, saved, undone, redone, carried over
+        QTest::addColumn<QStringList>("shown");
+        const QStringList before = NamesOf(QStringLiteral("한"), QStringLiteral("한 상회"));
+        const QStringList renamed = NamesOf(QStringLiteral("윤"), QStringLiteral("한 상회"));
+        const QStringList forceRenamed = NamesOf(QStringLiteral("한"), QStringLiteral("윤 상회"));
+        for (const char* how : {"stored", "saved", "undone", "redone", "carried over"}) {
+            const bool old = QByteArray(how) == "undone";
+            QTest::newRow(qPrintable(QStringLiteral("the protagonist's 성, %1").arg(how)))
+                << QStringLiteral("성") << how << (old ? before : renamed);
+            QTest::newRow(qPrintable(QStringLiteral("the force's name, %1").arg(how)))
+                << QStringLiteral("세력명") << how << (old ? before : forceRenamed);
+        }
+    }
+
+    void renamedNamesShowAnewEverywhere()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        QFETCH(QStringList, shown);
+        const bool family = field == QStringLiteral("성");
+        TFormRunner runner(Named());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TDataCtrl& data = runner.Data();
+        ShowPage(f, f.TabSheet3);
+        TFormRunner::ClickRow(f.ItemGrid, TFormRunner::RowOf(f.ItemGrid, HeldItem));
+        const int scrolled = f.ItemGrid->verticalScrollBar()->value();
+        QVERIFY(scrolled > 0);
+        ShowPage(f, f.TabSheet1);
+        const int protagonistRow = TFormRunner::RowOf(f.PersonsGrid, Layout::ProtagonistSlot);
+        TFormRunner::ClickRow(f.PersonsGrid, protagonistRow);
+        QCOMPARE(NamesShown(f), NamesOf(QStringLiteral("한"), QStringLiteral("한 상회")));
+
+        if (how == "carried over") {
+            // The game renamed them while the player changed the gold.
+            TSaveFixture game = Named();
+            if (family)
+                game.SetProtagonistName(QStringLiteral("세레나"), QStringLiteral("비"), QStringLiteral("윤"));
+            else
+                game.SetForceName(QStringLiteral("윤 상회"));
+            TFormRunner::TypeInto(f.GoldSpinEdit, "42");
+            TFormRunner::ClickRow(f.PersonsGrid, protagonistRow);
+            WriteAsGame(runner.Path(), game.Bytes());
+            TScriptedAnswerer answers({TMessageService::Yes});
+            Activate(f);
+            QCOMPARE(answers.Texts().size(), 1);
+            QCOMPARE(data.Gold(), 42);
+        } else {
+            TFormRunner::TypeInto(family ? f.PlayerFamilyNameEdit : f.ForceNameEdit,
+                                  family ? QStringLiteral("윤") : QStringLiteral("윤 상회"));
+            // Leaving the panel for the protagonist's row, or for 저장.
+            if (how == "saved")
+                TFormRunner::Click(f.SaveBtn);
+            else
+                TFormRunner::ClickRow(f.PersonsGrid, protagonistRow);
+            QCoreApplication::processEvents();
+            QCOMPARE(data.History().Count(), std::size_t(1));
+            if (how == "undone" || how == "redone")
+                Undo(f);
+            if (how == "redone")
+                Redo(f);
+        }
+        QCOMPARE(NamesShown(f), shown);
+        // Named anew in place: every page keeps its row, and a list whose
+        // records did not change is not listed anew (which would leave it
+        // scrolled to its top, its row out of sight). A newer file may
+        // differ anywhere, and every list is listed anew from it.
+        QCOMPARE(TDataCtrl::CurrentRecord(f.PersonsGrid), Layout::ProtagonistSlot);
+        QCOMPARE(TDataCtrl::CurrentRecord(f.ItemGrid), HeldItem);
+        if (how != "carried over")
+            QCOMPARE(f.ItemGrid->verticalScrollBar()->value(), scrolled);
     }
 
     void undoingEverythingLeavesNothingToSave()
