@@ -406,6 +406,13 @@ void TForm1::BuildPages()
         TTextColours::SettleBoxes(sheet);
         TellShortenedPastes(sheet);
     }
+    // The pages made now came after the status bar in the order Tab goes:
+    // its button goes last again, after them.
+    QWidget* last = previousInFocusChain();
+    while (last && last != this && last != BackupBtn && last->focusPolicy() == Qt::NoFocus)
+        last = last->previousInFocusChain();
+    if (last && last != this && last != BackupBtn)
+        setTabOrder(last, BackupBtn);
     if (FDataCtrl) {
         FDataCtrl->FillLaterPages();
         RefreshPending();
