@@ -269,16 +269,16 @@ QStringList LabelCut(const QLabel* label)
 {
     if (label->text().isEmpty())
         return {};
-    const QRect room = label->contentsRect().marginsRemoved(QMargins(label->margin(), label->margin(), label->margin(), label->margin()));
     if (label->wordWrap()) {
         const int height = label->heightForWidth(label->width());
         return {height <= label->height() ? QString() : QStringLiteral("wrapped, %1 px high in %2").arg(height).arg(label->height())};
     }
-    // A label that draws its own text says how much room that takes.
+    // The text's size from the font's metrics, and the frame's, margins and
+    // indent around it (a label that draws its own text says what it takes).
     const QSize hint = label->sizeHint();
     if (hint.width() > label->width() || hint.height() > label->height())
         return {QStringLiteral("\"%1\" needs %2 in %3").arg(label->text().left(20), Size(hint), Size(label->size()))};
-    return {Fits(label->fontMetrics(), label->text(), room, Qt::TextShowMnemonic)};
+    return {};
 }
 
 // Why widget does not show its whole text and frame: empty when it does.
@@ -507,19 +507,21 @@ private slots:
         Show(page);
         auto* list = FRunner->Form().findChild<TStringGrid*>(grid);
         QVERIFY(list);
-        // The focus on the page's tab, one Tab before the list.
-        QTabBar* tabs = FRunner->Form().PageControl1->tabBar();
-        tabs->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY(tabs->hasFocus());
-        const QImage before = list->grab().toImage();
-        QTest::keyClick(tabs, Qt::Key_Tab);
+        // The focus on the control one Tab before the list.
+        QWidget* before = list->previousInFocusChain();
+        while (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible() || !before->isEnabled())
+            before = before->previousInFocusChain();
+        before->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY(before->hasFocus());
+        const QImage unfocused = list->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
         QTRY_VERIFY(list->hasFocus());
-        const QImage after = list->grab().toImage();
-        QCOMPARE(after.size(), before.size());
+        const QImage focused = list->grab().toImage();
+        QCOMPARE(focused.size(), unfocused.size());
         double most = 1;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                most = qMax(most, TTextColours::Contrast(before.pixelColor(x, y), after.pixelColor(x, y)));
+        for (int y = 0; y < unfocused.height(); ++y)
+            for (int x = 0; x < unfocused.width(); ++x)
+                most = qMax(most, TTextColours::Contrast(unfocused.pixelColor(x, y), focused.pixelColor(x, y)));
         QVERIFY2(most >= 3, qPrintable(QStringLiteral("the most a pixel changed: %1:1").arg(most, 0, 'f', 2)));
     }
 
