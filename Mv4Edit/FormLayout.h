@@ -168,7 +168,7 @@ namespace Fit {
 
 // Where a line edit shows its text, as QLineEdit finds it: the style's
 // contents less the text margins and QLineEdit's own 2 pixels each side.
-inline int EditRoom(const QLineEdit* edit)
+inline QRect EditRoom(const QLineEdit* edit)
 {
     QStyleOptionFrame option;
     option.initFrom(edit);
@@ -176,7 +176,7 @@ inline int EditRoom(const QLineEdit* edit)
     option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
     option.state |= QStyle::State_Sunken;
     const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
-    return contents.marginsRemoved(edit->textMargins()).width() - 4;
+    return contents.marginsRemoved(edit->textMargins()).adjusted(2, 0, -2, 0);
 }
 
 // The width an edit's text takes before the edit scrolls it: the text, the
@@ -186,13 +186,15 @@ inline int EditText(const QFontMetrics& metrics, int advance)
     return advance + 1 + std::max(0, -metrics.minLeftBearing()) + std::max(0, -metrics.minRightBearing());
 }
 
-inline int ButtonGrowth(const QPushButton* button)
+// How much larger a button must be for its text to fit where its style draws it.
+inline QSize ButtonGrowth(const QPushButton* button)
 {
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
     const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return std::max(0, button->fontMetrics().size(Qt::TextShowMnemonic, option.text).width() - room.width());
+    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, option.text);
+    return QSize(std::max(0, text.width() - room.width()), std::max(0, text.height() - room.height()));
 }
 
 inline int ComboGrowth(const QComboBox* box)
@@ -210,7 +212,10 @@ inline int ComboGrowth(const QComboBox* box)
     return std::max(0, widest + 5 - field.width());
 }
 
-// The size widget needs, no smaller than it is (a check box takes its own).
+// The size widget needs, no smaller than it is (a check box takes its own):
+// a combo box or a check box as high as its style draws it, a field or a
+// button as its text needs inside the style's frame (the spin boxes see to
+// theirs, TFieldStyle), a label as its text.
 inline QSize Needed(QWidget* widget)
 {
     QSize size = widget->size();
@@ -226,18 +231,15 @@ inline QSize Needed(QWidget* widget)
     } else if (auto* box = qobject_cast<QCheckBox*>(widget)) {
         size = box->sizeHint();
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-        size = QSize(size.width() + ButtonGrowth(button), std::max(size.height(), button->sizeHint().height()));
+        size += ButtonGrowth(button);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         size = QSize(size.width() + ComboGrowth(combo), std::max(size.height(), combo->sizeHint().height()));
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        size.setHeight(std::max(size.height(), edit->sizeHint().height()));
-        if (nameBytes > 0) {
-            const QFontMetrics metrics(edit->font());
-            const int text = EditText(metrics, WidestName(edit->font(), nameBytes));
-            size.setWidth(size.width() + std::max(0, text - EditRoom(edit)));
-        }
-    } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
-        size.setHeight(std::max(size.height(), spin->sizeHint().height()));
+        const QFontMetrics metrics(edit->font());
+        const QRect room = EditRoom(edit);
+        size.setHeight(size.height() + std::max(0, metrics.height() - room.height()));
+        if (nameBytes > 0)
+            size.setWidth(size.width() + std::max(0, EditText(metrics, WidestName(edit->font(), nameBytes)) - room.width()));
     } else if (auto* pages = qobject_cast<QTabWidget*>(widget)) {
         // Each page holds its controls (FitPage gave it its least size).
         size = size.expandedTo(pages->minimumSizeHint());

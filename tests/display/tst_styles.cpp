@@ -159,10 +159,8 @@ QStringList ButtonCut(const QPushButton* button)
     option.text = button->text();
     const QStyle* style = button->style();
     const QFontMetrics& metrics = button->fontMetrics();
-    const QSize text = metrics.size(Qt::TextShowMnemonic, option.text);
     const QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-    return {Fits(metrics, option.text, room, Qt::TextShowMnemonic),
-            Tall(button->height(), style->sizeFromContents(QStyle::CT_PushButton, &option, text, button).height())};
+    return {Fits(metrics, option.text, room, Qt::TextShowMnemonic)};
 }
 
 QStringList CheckBoxCut(const QCheckBox* box)
@@ -298,9 +296,9 @@ QStringList Cut(QWidget* widget)
     else if (auto* combo = qobject_cast<QComboBox*>(widget))
         cut = ComboCut(combo);
     else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        cut = {EditFits(edit, edit->text()), Tall(edit->height(), edit->sizeHint().height())};
+        cut = {EditFits(edit, edit->text())};
     else if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget))
-        cut = {EditFits(spin->findChild<QLineEdit*>(), spin->text()), Tall(spin->height(), spin->sizeHint().height())};
+        cut = {EditFits(spin->findChild<QLineEdit*>(), spin->text())};
     else if (auto* box = qobject_cast<QGroupBox*>(widget))
         cut = GroupBoxCut(box);
     cut.removeAll(QString());
@@ -380,8 +378,10 @@ private slots:
 
     void everyTextShowsWhole_data() { Pages(); }
 
-    // Each control's text fits where its style draws it, the control is as
-    // high as the style draws its frame, and it lies inside its parent.
+    // Each control's text fits where its style draws it (inside its frame),
+    // a combo box or check box is as high as its style draws it (Adwaita
+    // leaves out a lower combo box's frame and arrow), and each control
+    // lies inside its parent.
     void everyTextShowsWhole()
     {
         QFETCH(int, page);
