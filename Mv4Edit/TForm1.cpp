@@ -340,6 +340,7 @@ void TForm1::CreatePlayerBox()
         TByteEdit* e = Make<TByteEdit>(PlayerBox, name, left, top, 141, 21);
         e->setFont(bold);
         e->SetMaxBytes(maxBytes);
+        HoldName(e, maxBytes);
         return e;
     };
 

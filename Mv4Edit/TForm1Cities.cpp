@@ -114,7 +114,7 @@ void TForm1::CreateCitiesPage()
     CityGrid = Make<TStringGrid>(TabSheet2, "CityGrid", 0, 0, 165, 285);
     CityGrid->SetColCount(2);
     CityGrid->SetRowCount(2);
-    CityGrid->SetColWidth(0, 26);
+    CityGrid->SetColWidth(0, std::max(26, ColumnWidth(CityGrid, QStringLiteral("번호"), QStringLiteral("88"))));
     CityGrid->SetColWidth(1, 133);
     CityGrid->SetCell(0, 0, QStringLiteral("번호"));
     CityGrid->SetCell(1, 0, QStringLiteral("도시명"));
@@ -156,6 +156,8 @@ void TForm1::CreateCitiesPage()
     Panel2->setAlignment(Qt::AlignCenter);
     Panel2->setText(QString::fromUtf8(DevelopmentNote));
     SetTextColour(Panel2, PanelNoteGreen);
+
+    FitPage(TabSheet2, PageControl1);
 
     connect(CityGrid, &TStringGrid::Click, this, &TForm1::CityGridClick);
     // Right-click or the menu key: the commands for every city listed.

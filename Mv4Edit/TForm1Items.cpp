@@ -42,14 +42,21 @@ class TPitchLabel : public QLabel
 public:
     using QLabel::QLabel;
 
+    // The room the lines take as they are drawn.
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(Fitted());
+        const QStringList lines = text().split(QLatin1Char('\n'));
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line));
+        return QSize(width, static_cast<int>(lines.size()) * Pitch);
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        constexpr int Pitch = 13;
-        constexpr int SmallestFace = 9;
-        QFont fitted = font();
-        while (fitted.pixelSize() > SmallestFace && QFontMetrics(fitted).height() > Pitch)
-            fitted.setPixelSize(fitted.pixelSize() - 1);
+        const QFont fitted = Fitted();
         QPainter painter(this);
         painter.setFont(fitted);
         painter.setPen(palette().color(foregroundRole()));
@@ -58,6 +65,18 @@ protected:
         const QStringList lines = text().split(QLatin1Char('\n'));
         for (int i = 0; i < lines.size(); ++i)
             painter.drawText(QPoint(0, i * Pitch + baseline), lines.at(i));
+    }
+
+private:
+    static constexpr int Pitch = 13;
+
+    QFont Fitted() const
+    {
+        constexpr int SmallestFace = 9;
+        QFont fitted = font();
+        while (fitted.pixelSize() > SmallestFace && QFontMetrics(fitted).height() > Pitch)
+            fitted.setPixelSize(fitted.pixelSize() - 1);
+        return fitted;
     }
 };
 
@@ -79,7 +98,7 @@ void TForm1::CreateItemsPage()
 {
     ItemGrid = Make<TStringGrid>(TabSheet3, "ItemGrid", 4, 0, 265, 289);
     ItemGrid->SetColCount(3);
-    ItemGrid->SetColWidth(0, 32);
+    ItemGrid->SetColWidth(0, std::max(32, ColumnWidth(ItemGrid, QStringLiteral("번호"), QStringLiteral("888"))));
     ItemGrid->SetColWidth(1, 32);
     ItemGrid->SetColWidth(2, 192);
     ItemGrid->setShowGrid(true);  // this list alone also draws its column lines
@@ -98,6 +117,8 @@ void TForm1::CreateItemsPage()
     SetTextColour(RxLabel3, Qt::red);
     Label37 = TextBlock(TabSheet3, "Label37", HelpText, 276, 108, 218, 143, plain, Qt::red);
     Label39 = TextBlock(TabSheet3, "Label39", AdviceText, 276, 260, 212, 26, WindowFont(13, true), Qt::blue);
+
+    FitPage(TabSheet3, PageControl1);
 
     connect(ItemGrid, &TStringGrid::Click, this, &TForm1::ItemGridClick);
     connect(ItemGrid, &TStringGrid::DblClick, this, &TForm1::ItemGridDblClick);

@@ -19,6 +19,9 @@ using namespace FormLayout;
 
 namespace {
 
+// The widest name the person panel shows: a name part's or a force's field.
+constexpr int PersonNameBytes = 20;
+
 // The attributes and the hp are single bytes in the save; the game keeps
 // them at 250 at most.
 TSpinEdit* AttributeField(QWidget* box, const char* name, int left, int top)
@@ -40,7 +43,7 @@ void TForm1::CreatePersonsPage()
     // was, the name column 4 pixels narrower.
     PersonsGrid = Make<TStringGrid>(TabSheet1, "PersonsGrid", 0, 0, 213, 285);
     PersonsGrid->SetColCount(2);
-    PersonsGrid->SetColWidth(0, 26);
+    PersonsGrid->SetColWidth(0, std::max(26, ColumnWidth(PersonsGrid, QStringLiteral("번호"), QStringLiteral("888"))));
     PersonsGrid->SetColWidth(1, 183);
     // Three digits fill the narrow index column; clipped, they still read
     // better than an ellipsis.
@@ -52,6 +55,9 @@ void TForm1::CreatePersonsPage()
     Label9 = MakeLabel(TabSheet1, "Label9", "소속", 228, 28, plain);
     PersonsForceLabel = Make<QLabel>(TabSheet1, "PersonsForceLabel", 276, 28, 217, 16);
     PersonsForceLabel->setText(QStringLiteral("인물소속"));
+    // A person's name and force, as the name tables and the save hold them.
+    HoldName(PersonsNameLabel, PersonNameBytes);
+    HoldName(PersonsForceLabel, PersonNameBytes);
 
     GroupBox1 = Make<QGroupBox>(TabSheet1, "GroupBox1", 220, 52, 273, 109);
     Label11 = MakeLabel(GroupBox1, "Label11", "체력", 8, 20, plain);
@@ -91,6 +97,8 @@ void TForm1::CreatePersonsPage()
         *itemLabels[i] = Make<QLabel>(GroupBox2, itemNames[i], itemLefts[i], 20 + 20 * i, 200, 16);
         (*itemLabels[i])->setText(QStringLiteral("아이템%1").arg(i + 1));
     }
+
+    FitPage(TabSheet1, PageControl1);
 
     connect(PersonsGrid, &TStringGrid::Click, this, &TForm1::PersonsGridClick);
     // Right-click or the menu key: the commands for every person listed.

@@ -88,7 +88,7 @@ void TForm1::CreateShipsPage()
 
     ShipGrid = Make<TStringGrid>(TabSheet4, "ShipGrid", 0, 0, 113, 285);
     ShipGrid->SetColCount(2);
-    ShipGrid->SetColWidth(0, 26);
+    ShipGrid->SetColWidth(0, std::max(26, ColumnWidth(ShipGrid, QStringLiteral("번호"), QStringLiteral("88"))));
     ShipGrid->SetColWidth(1, 133);
 
     GroupBox5 = Make<QGroupBox>(TabSheet4, "GroupBox5", 120, 4, 369, 281);
@@ -99,6 +99,7 @@ void TForm1::CreateShipsPage()
     Label29 = MakeLabel(GroupBox5, "Label29", "이름", 124, 16, plain);
     ShipNameEdit = Make<TByteEdit>(GroupBox5, "ShipNameEdit", 156, 12, 137, 21);
     ShipNameEdit->SetMaxBytes(ShipNameMaxBytes);
+    HoldName(ShipNameEdit, ShipNameMaxBytes);
     Label30 = MakeLabel(GroupBox5, "Label30", "호", 300, 16, plain);
     Button1 = Make<QPushButton>(GroupBox5, "Button1", 320, 12, 45, 25);
     Button1->setText(QStringLiteral("초기값"));
@@ -112,6 +113,10 @@ void TForm1::CreateShipsPage()
     ShipDurLabel = MakeColouredLabel(GroupBox5, "ShipDurLabel", "", 220, 44, plain, Qt::red);
     Label38 = MakeColouredLabel(GroupBox5, "Label38", "함장:", 256, 44, plain, Qt::blue);
     ShipMasterName = MakeColouredLabel(GroupBox5, "ShipMasterName", "", 288, 44, bold, Qt::blue);
+    // The numbers are sized to their text when shown: room for four digits
+    // keeps them off the captions after them.
+    for (QLabel* number : {ShipCrewsLabel, ShipDurLabel})
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("8888")));
 
     GroupBox7 = Make<QGroupBox>(GroupBox5, "GroupBox7", 4, 64, 149, 101);
     GroupBox7->setTitle(QStringLiteral("장비추가"));
@@ -139,6 +144,8 @@ void TForm1::CreateShipsPage()
     CreateRoomLabels(GroupBox8, Room);
     Label34 = MakeColouredLabel(GroupBox8, "Label34", "선수상", 212, 16, plain, Qt::red);
     ShipHeadName = MakeColouredLabel(GroupBox8, "ShipHeadName", "", 260, 16, WindowFont(12, true), Qt::red);
+
+    FitPage(TabSheet4, PageControl1);
 
     connect(ShipGrid, &TStringGrid::Click, this, &TForm1::ShipGridClick);
     connect(ShipGrid, &TStringGrid::DblClick, this, &TForm1::ShipGridDblClick);

@@ -1,6 +1,7 @@
 #include "kit/TStringGrid.h"
 
 #include "kit/TExitWatcher.h"
+#include "kit/TTextColours.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -93,6 +94,7 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableWidget(1, 0, parent)
     connect(model(), &QAbstractItemModel::rowsInserted, this, &TStringGrid::PlaceIndexColumn);
     connect(model(), &QAbstractItemModel::rowsRemoved, this, &TStringGrid::PlaceIndexColumn);
     SetColCount(1);
+    ReadableColours();
 }
 
 TStringGrid::~TStringGrid()
@@ -393,4 +395,44 @@ void TStringGrid::focusOutEvent(QFocusEvent* event)
 {
     FFocusParked = ReturnsAfterParking(event->reason());
     QTableWidget::focusOutEvent(event);
+}
+
+void TStringGrid::ReadableColours()
+{
+    FSettingColours = true;
+    const QPalette style = QApplication::palette(this);
+    QPalette palette = this->palette();
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::Base, QPalette::Button, QPalette::ButtonText,
+                                           QPalette::Highlight, QPalette::HighlightedText}) {
+        QColor colour = style.color(QPalette::Active, role);
+        if (role == QPalette::Highlight)
+            colour = TTextColours::Readable(colour, style.color(QPalette::Active, QPalette::HighlightedText));
+        palette.setColor(QPalette::Active, role, colour);
+        palette.setColor(QPalette::Inactive, role, colour);
+    }
+    setPalette(palette);
+    FSettingColours = false;
+}
+
+void TStringGrid::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (!FSettingColours && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        ReadableColours();
+}
+
+void TStringGrid::paintEvent(QPaintEvent* event)
+{
+    QTableWidget::paintEvent(event);
+    if (!hasFocus() || currentRow() < 0)
+        return;
+    // Over the highlighted cells: the index column is never highlighted.
+    QRect row;
+    for (int col = 1; col < columnCount(); ++col)
+        row |= visualRect(model()->index(currentRow(), col));
+    if (row.isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::HighlightedText), 1, Qt::DotLine));
+    painter.drawRect(row.adjusted(1, 1, -2, -2));
 }

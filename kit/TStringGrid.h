@@ -13,6 +13,13 @@
 // the header row stays at the top.
 // Enter and Return are left to the grid's parents (event filters on the grid
 // see them first, as every key).
+//
+// The colours are the style's, made to read under any of them: the grid
+// keeps its focused colours when another control has the focus (styles such
+// as Adwaita grey a list out then, as if it were disabled), and the current
+// row's highlight takes the lightness at which its text reads (4.5:1). With
+// the focus, a dotted frame inside the current row shows it, as the classic
+// grid drew it.
 
 #include <QTableWidget>
 
@@ -66,6 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -82,12 +91,15 @@ private:
     void PlaceIndexColumn();
     void MakeIndexColumn();
     void WatchModelReset();
+    // Takes the style's palette again, made readable.
+    void ReadableColours();
 
     QTableView* FIndexColumn = nullptr;
     int FRowHeight = 0;
 
     // The focus left only because the window went inactive or a popup opened.
     bool FFocusParked = false;
+    bool FSettingColours = false;
     // Context of the model's reset connection: as a member it goes before
     // ~QWidget deletes the model, whose destructor resets it once more.
     QObject FModelWatch;

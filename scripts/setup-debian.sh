@@ -13,7 +13,9 @@ set -eu
 PACKAGES="cmake ninja-build g++ make qt6-base-dev qt6-translations-l10n fontconfig adwaita-qt6"
 case "${1:-}" in
 fuzz) PACKAGES="$PACKAGES clang libclang-rt-dev" ;;
-display) PACKAGES="$PACKAGES xvfb xauth openbox x11-utils" ;;
+# The display tests walk the window under Adwaita light and dark and under
+# GTK's platform theme with its dark theme as well as Qt's own style.
+display) PACKAGES="$PACKAGES xvfb xauth openbox x11-utils adwaita-qt6 qt6-gtk-platformtheme" ;;
 esac
 
 missing=""
