@@ -260,6 +260,8 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     BackupBtn->setToolTip(QStringLiteral("이 세이브의 지난 버전을 보고 복원합니다"));
     BackupBtn->setAutoDefault(false);
     StatusBar1->addPermanentWidget(BackupBtn);
+    // As tall as the style draws its button, the layout's height at least.
+    FStatusHeight = qMax(StatusBarHeight, StatusBar1->sizeHint().height());
     // Every change of the image comes from an input of the player (or from a
     // load or a save, which refresh at once): after each input, once its
     // handlers are done, the status bar is brought up to date.
@@ -418,6 +420,10 @@ void TForm1::BuildPages()
         FDataCtrl->FillLaterPages();
         RefreshPending();
     }
+    // The pages filled: each laid out for what it holds now, so that the
+    // window has the room of every page before the player turns to it.
+    for (QWidget* sheet : {TabSheet1, TabSheet2, TabSheet3, TabSheet4})
+        FitPage(sheet, PageControl1);
 }
 
 void TForm1::TellShortenedPastes(QWidget* root)
@@ -498,6 +504,16 @@ void TForm1::AddEnterChain(std::vector<std::pair<QWidget*, QWidget*>> chain)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    // The controls' area grew to what the style needs (a page shown for the
+    // first time): the window follows, as far as the screen has room.
+    const bool inArea = ClientArea && (watched == ClientArea || watched->parent() == ClientArea);
+    if (inArea && (event->type() == QEvent::Resize || event->type() == QEvent::Move) && !FFitQueued) {
+        FFitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            FFitQueued = false;
+            FitScreen();
+        });
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -685,7 +701,8 @@ void TForm1::PutInClientArea()
     ClientScroll->setWidgetResizable(false);
     ClientArea = new QWidget;
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    ClientArea->setFixedSize(ClientWidth, ClientHeight - StatusBarHeight);
+    // As large as the controls made so far need, the status bar below it.
+    ClientArea->resize(width(), height() - StatusBarHeight);
     const QList<QWidget*> controls = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* control : controls) {
         if (control == ClientScroll || control->isWindow())
@@ -693,9 +710,11 @@ void TForm1::PutInClientArea()
         const QRect place = control->geometry();
         control->setParent(ClientArea);
         control->setGeometry(place);
+        control->installEventFilter(this);
     }
     ClientScroll->setWidget(ClientArea);
-    ClientScroll->setGeometry(0, 0, ClientWidth, ClientHeight - StatusBarHeight);
+    ClientScroll->setGeometry(0, 0, ClientArea->width(), ClientArea->height());
+    ClientArea->installEventFilter(this);
 }
 
 void TForm1::FitScreen()
@@ -708,7 +727,10 @@ void TForm1::FitScreen()
     const QRect frame = frameGeometry();
     const QSize frameSize = isVisible() && frame.size() != size() ? frame.size() - size() : QSize(16, 40);
     const QSize room = screen->availableGeometry().size() - frameSize;
-    const QSize whole(ClientWidth, ClientHeight);
+    // The area holds every control, however far the style made them reach.
+    const QRect used = ClientArea->childrenRect();
+    ClientArea->resize(ClientArea->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
+    const QSize whole = ClientArea->size() + QSize(0, FStatusHeight);
     const bool fits = room.width() >= whole.width() && room.height() >= whole.height();
     FScrolls = !fits;
     if (fits) {
@@ -748,8 +770,8 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     // The controls' area scrolls when the window is smaller than it; the
     // status bar follows the bottom edge.
-    ClientScroll->setGeometry(0, 0, width(), height() - StatusBarHeight);
-    StatusBar1->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
+    ClientScroll->setGeometry(0, 0, width(), height() - FStatusHeight);
+    StatusBar1->setGeometry(0, height() - FStatusHeight, width(), FStatusHeight);
     QWidget::resizeEvent(event);
 }
 

@@ -301,6 +301,8 @@ protected:
     // size grip and maximize.
     void FitScreen();
     bool FScrolls = false;
+    bool FFitQueued = false;
+    int FStatusHeight = 25;
     bool FScreenWatched = false;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QGroupBox>
+#include "kit/TByteEdit.h"
+#include <QLineEdit>
 #include <QtTest>
 
 class TstFitScreen : public QObject
@@ -34,7 +37,8 @@ private slots:
         TForm1& f = runner.Form();
         QTest::qWait(500);
         const QRect screen = f.screen()->availableGeometry();
-        const QSize whole(503, 473);
+        // The window as the style laid it out.
+        const QSize whole = f.ClientArea->size() + QSize(0, f.StatusBar1->height());
         const bool room = screen.width() >= whole.width() + 16 && screen.height() >= whole.height() + 40;
         qInfo("screen %dx%d at scale %s: %s", screen.width(), screen.height(),
               qgetenv("QT_SCALE_FACTOR").constData(), room ? "room for the layout" : "too small");
@@ -50,6 +54,9 @@ private slots:
             QVERIFY(!(f.windowFlags() & Qt::WindowMaximizeButtonHint));
             return;
         }
+        qInfo("area %dx%d, player box %d,%d %dx%d, force name %d,%d %dx%d", f.ClientArea->width(), f.ClientArea->height(),
+              f.PlayerBox->x(), f.PlayerBox->y(), f.PlayerBox->width(), f.PlayerBox->height(), f.ForceNameEdit->x(),
+              f.ForceNameEdit->y(), f.ForceNameEdit->width(), f.ForceNameEdit->height());
         QVERIFY(f.StatusBar1->isSizeGripEnabled());
         QVERIFY(f.windowFlags() & Qt::WindowMaximizeButtonHint);
         // Each named control of each page scrolls into view.
@@ -60,14 +67,18 @@ private slots:
             for (QWidget* control : controls) {
                 if (control->objectName().isEmpty() || !control->isVisible() || control->objectName().startsWith("qt_"))
                     continue;
-                f.ClientScroll->ensureWidgetVisible(control, 0, 0);
+                // The whole control, not only a field's text cursor, which is
+                // what the scroll area follows for a field.
+                const QPoint centre = control->mapTo(f.ClientArea, control->rect().center());
+                f.ClientScroll->ensureVisible(centre.x(), centre.y(), (control->width() + 1) / 2, (control->height() + 1) / 2);
                 QCoreApplication::processEvents();
                 // The part of it its own page and boxes show.
                 QRect shown = control->rect();
                 for (QWidget* up = control; up != f.ClientArea; up = up->parentWidget())
                     shown = shown.intersected(up->rect().translated(control->mapFrom(up, QPoint(0, 0))));
                 const QRect inView = shown.translated(control->mapTo(f.ClientScroll->viewport(), QPoint(0, 0)));
-                const QRect view = f.ClientScroll->viewport()->rect();
+                // The scroll area may leave the last pixel a pixel out.
+                const QRect view = f.ClientScroll->viewport()->rect().adjusted(-1, -1, 1, 1);
                 const bool whole = view.contains(inView);
                 const bool larger = inView.width() > view.width() || inView.height() > view.height();
                 QVERIFY2(whole || (larger && view.intersects(inView)),

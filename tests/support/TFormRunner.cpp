@@ -124,3 +124,14 @@ bool TFormRunner::HasFocus(const QWidget* widget)
     const QWidget* focus = QApplication::focusWidget();
     return focus && (focus == widget || widget->isAncestorOf(focus));
 }
+
+QString TFormRunner::AsDrawn(const QRect& actual, const QRect& drawn)
+{
+    if (actual.left() >= drawn.left() && actual.top() >= drawn.top() && actual.width() >= drawn.width()
+        && actual.height() >= drawn.height())
+        return QString();
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    return QStringLiteral("%1, drawn at %2").arg(text(actual), text(drawn));
+}

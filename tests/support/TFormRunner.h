@@ -52,6 +52,10 @@ public:
     static bool HasFocus(const QWidget* widget);
     // Types at the focus: ASCII as keys, Hangul as input method commits.
     static void Type(QWidget* widget, const QString& text);
+    // A control stands where the layout drew it, or further right or down
+    // and larger where the style needs the room: never smaller, and never
+    // before its place. Empty when it does; else what differs.
+    static QString AsDrawn(const QRect& actual, const QRect& drawn);
 
     TFormRunner(const TFormRunner&) = delete;
     TFormRunner& operator=(const TFormRunner&) = delete;

@@ -233,7 +233,7 @@ private slots:
         auto* control = runner.Form().findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), parent);
-        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(TFormRunner::AsDrawn(control->geometry(), geometry), QString());
     }
 
     void PageShowsItsTexts()

@@ -181,12 +181,24 @@ private slots:
         TFormRunner runner(Hero());
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
-        f.resize(700, 600);
-        QCOMPARE(f.size(), QSize(503, 473));
+        // Each page shown once, as a player looks through them: the window
+        // already had the room each needs.
+        QTest::qWait(20);
+        const QSize first = f.size();
+        for (int page = 0; page < f.PageControl1->count(); ++page) {
+            f.PageControl1->setCurrentIndex(page);
+            QTest::qWait(20);
+            QVERIFY2(f.size() == first, qPrintable(QStringLiteral("page %1: %2x%3").arg(page).arg(f.width()).arg(f.height())));
+        }
+        const QSize laidOut = f.size();
+        QVERIFY(laidOut.width() >= 503 && laidOut.height() >= 473);
+        f.resize(laidOut + QSize(200, 100));
+        QCOMPARE(f.size(), laidOut);
         QCOMPARE(f.minimumSize(), f.maximumSize());
-        QCOMPARE(f.StatusBar1->geometry(), QRect(0, 448, 503, 25));
+        const int bar = f.StatusBar1->height();
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, laidOut.height() - bar, laidOut.width(), bar));
         QVERIFY(!f.StatusBar1->isSizeGripEnabled());
-        QCOMPARE(f.PageControl1->geometry(), QRect(0, 128, 501, 317));
+        QCOMPARE(TFormRunner::AsDrawn(f.PageControl1->geometry(), QRect(0, 128, 501, 317)), QString());
         QCOMPARE(f.ClientScroll->viewport()->size(), f.ClientArea->size());
     }
 

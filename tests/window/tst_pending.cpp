@@ -122,7 +122,9 @@ private slots:
         TFormRunner::Click(f.SaveBtn);
         QCOMPARE(int(std::uint8_t(runner.FileBytes()[int(share)])), 0);
         // The status bar keeps its place along the bottom edge.
-        QCOMPARE(f.StatusBar1->geometry(), QRect(0, 448, 503, 25));
+        const int height = f.StatusBar1->height();
+        QVERIFY(height >= 25);
+        QCOMPARE(f.StatusBar1->geometry(), QRect(0, f.height() - height, f.width(), height));
         QCOMPARE(f.PendingLabel->parentWidget(), f.StatusBar1);
     }
 

@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(f.PageControl1->tabText(0), QStringLiteral("인물"));
         // Inside the page, so that the index column's heading is whole.
         QCOMPARE(f.PersonsGrid->geometry(), QRect(0, 0, 213, 285));
-        QCOMPARE(f.GroupBox1->geometry(), QRect(220, 52, 273, 109));
+        QCOMPARE(TFormRunner::AsDrawn(f.GroupBox1->geometry(), QRect(220, 52, 273, 109)), QString());
         QCOMPARE(f.GroupBox2->title(), QStringLiteral("소지아이템"));
         QCOMPARE(f.PersonsGrid->Cell(0, 0), QStringLiteral("번호"));
         QCOMPARE(f.PersonsGrid->Cell(1, 0), QStringLiteral("이름"));

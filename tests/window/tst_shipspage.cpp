@@ -172,7 +172,12 @@ private slots:
         QVERIFY(runner.Start());
         auto* control = runner.Form().findChild<QWidget*>(name);
         QVERIFY(control);
-        QCOMPARE(control->geometry(), place);
+        // A check box is as wide as its box and text: no wider, so that the
+        // next one's text is not covered.
+        QRect drawn = place;
+        if (qobject_cast<QCheckBox*>(control))
+            drawn.setWidth(qMin(place.width(), control->sizeHint().width()));
+        QCOMPARE(TFormRunner::AsDrawn(control->geometry(), drawn), QString());
         for (int n = 0; n < TForm1::RoomLabelCount; ++n)
             QCOMPARE(runner.Form().Room[n]->objectName(), QStringLiteral("Room%1").arg(n));
     }
