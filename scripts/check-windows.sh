@@ -141,10 +141,13 @@ say "The window is up after $((SECONDS - START)) s"
 sleep 3
 xdotool windowactivate --sync "$WID" 2>/dev/null || true
 
-# The client area's own coordinates (FormLayout): the gold field is at
-# 252,44 in the protagonist box at 0,28; 저장 at 208,4; 닫기 at 272,4.
+# The controls take the room the style needs, so they are reached by the
+# keyboard, as a player without a mouse would: the window gives the focus to
+# the page's tabs, and Shift+Tab goes back to the gold field before them;
+# Ctrl+S saves.
 click() { xdotool mousemove --window "$WID" "$1" "$2" click 1; sleep 1; }
-click 300 82
+xdotool key --clearmodifiers shift+Tab
+sleep 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 100 "$NEW_GOLD"
 sleep 1
@@ -152,7 +155,8 @@ import -window root "$CHECK/typed.png"
 say "Another Windows process saves the file, as the game does"
 (cd "$WINEPREFIX/drive_c/windows" && wine cmd /c copy /y "$WIN_GAME" "$WIN_SAVE") >"$CHECK/copy.log" 2>&1
 cmp -s "$SAVE_DIR/game.KRV" "$SAVE_DIR/Savedat1.KRV" || { echo "cmd /c copy did not write the save" >&2; exit 1; }
-click 236 16
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+s
 # The question that the file changed: 예, the default button, carries the gold over.
 QID=$(wait_window "^정보$" 30 no-question "No question after the game's save")
 sleep 1
@@ -161,8 +165,9 @@ xdotool windowactivate --sync "$QID" 2>/dev/null || true
 xdotool key --window "$QID" Return
 sleep 2
 # Had the question come when the window was activated, the carry-over is
-# done but not saved: 저장 once more (a save of the same image otherwise).
-click 236 16
+# done but not saved: Ctrl+S once more (a save of the same image otherwise).
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+s
 sleep 1
 xdotool mousemove 1010 690  # off the window, so no button shows as hovered
 sleep 1
@@ -174,7 +179,9 @@ else
     import -window "$WID" "$SHOT"
 fi
 say "Screenshot: $SHOT"
-click 298 16
+# Closed from the frame (Alt+F4), as a player does.
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+xdotool key --clearmodifiers alt+F4
 START=$SECONDS
 while kill -0 "$EDITOR_PID" 2>/dev/null && [ $((SECONDS - START)) -lt 30 ]; do sleep 1; done
 if kill -0 "$EDITOR_PID" 2>/dev/null; then
@@ -238,9 +245,9 @@ EDITOR_PID=$!
 WID=$(wait_window "파도누리4 에디터" 120 no-window-again "The window did not appear the second time")
 sleep 3
 xdotool windowactivate --sync "$WID" 2>/dev/null || true
-# 백업… lies left of the size grip at the status bar's right end (the client
-# area is 503 by 473).
-click 455 460
+# 백업… lies at the status bar's right end.
+eval "$(xdotool getwindowgeometry --shell "$WID")"
+click $((WIDTH - 40)) $((HEIGHT - 13))
 BID=$(wait_window "^백업 - Savedat1.KRV$" 30 no-backups "The 백업 window did not open")
 sleep 2
 xdotool windowactivate --sync "$BID" 2>/dev/null || true
@@ -256,9 +263,10 @@ if xdotool search --onlyvisible --name "^백업 - Savedat1.KRV$" >/dev/null 2>&1
     exit 1
 fi
 import -window root "$CHECK/restored.png"
-click 236 16
+xdotool windowactivate --sync "$WID" 2>/dev/null || true
+xdotool key --clearmodifiers ctrl+s
 sleep 2
-click 298 16
+xdotool key --clearmodifiers alt+F4
 START=$SECONDS
 while kill -0 "$EDITOR_PID" 2>/dev/null && [ $((SECONDS - START)) -lt 30 ]; do sleep 1; done
 if kill -0 "$EDITOR_PID" 2>/dev/null; then
