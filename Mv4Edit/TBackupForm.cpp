@@ -101,10 +101,10 @@ TBackupForm::TBackupForm(TDataCtrl& data, QWidget* parent) : QDialog(parent), FD
     BackupDiffLabel->setBuddy(BackupDiff);
 
     auto* buttons = new QDialogButtonBox(this);
-    RestoreBtn = buttons->addButton(QStringLiteral("복원"), QDialogButtonBox::AcceptRole);
+    RestoreBtn = buttons->addButton(QStringLiteral("복원(&R)"), QDialogButtonBox::AcceptRole);
     RestoreBtn->setObjectName(QStringLiteral("RestoreBtn"));
     RestoreBtn->setDefault(true);
-    BackupCloseBtn = buttons->addButton(QStringLiteral("닫기"), QDialogButtonBox::RejectRole);
+    BackupCloseBtn = buttons->addButton(QStringLiteral("닫기(&C)"), QDialogButtonBox::RejectRole);
     BackupCloseBtn->setObjectName(QStringLiteral("BackupCloseBtn"));
     // Enter anywhere in the window is 복원, whose own handler decides.
     disconnect(buttons, &QDialogButtonBox::accepted, nullptr, nullptr);

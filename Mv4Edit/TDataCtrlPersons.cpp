@@ -27,8 +27,8 @@ enum PersonColumn { IndexColumn = 0, NameColumn = 1 };
 const QString EmployQuestion = QStringLiteral(
     "타세력의 인물을 등용하면 해고시 무소속으로 되고 겜의진행이 잘 안될수 있습니다. 등용하시겟습니까?");
 const QString ItemsReturned = QStringLiteral("가지고 있던 아이템을 전부 회수 했습니다.");
-const QString Dismiss = QStringLiteral("해고");
-const QString Employ = QStringLiteral("등용");
+const QString Dismiss = QStringLiteral("해고(&H)");
+const QString Employ = QStringLiteral("등용(&H)");
 
 using PersonRules::AttributeLimit;
 using PersonRules::FieldBytes;

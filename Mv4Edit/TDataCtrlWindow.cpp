@@ -52,7 +52,7 @@ void TDataCtrl::ToggleShowAll()
     if (!Form1)
         return;
     // The caption names the view the next click gives.
-    Form1->ShowEnemy->setText(FShowAll ? QStringLiteral("전체를 본다") : QStringLiteral("주인공만본다"));
+    Form1->ShowEnemy->setText(FShowAll ? QStringLiteral("전체를 본다(&E)") : QStringLiteral("주인공만본다(&E)"));
     FShowAll = !FShowAll;
     ListPersons();
     ListCities();

@@ -84,7 +84,7 @@ TFileColumns SaveColumns()
     return columns;
 }
 const char* const CloseQuestion = "변경된 데이터를 저장하고 종료하시겟습니까?.";
-const char* const ShowOwnOnly = "주인공만본다";
+const char* const ShowOwnOnly = "주인공만본다(&E)";
 
 // The window's face: client area 503 by 473 (an outer frame of 511 by 500 on
 // the system the layout was drawn on), placed at 191,106.
@@ -255,7 +255,7 @@ TForm1::TForm1(const QString& startFile, QWidget* parent) : QWidget(parent)
     PendingLabel = new QLabel(StatusBar1);
     PendingLabel->setObjectName(QStringLiteral("PendingLabel"));
     StatusBar1->addWidget(PendingLabel, 1);
-    BackupBtn = new QPushButton(QStringLiteral("백업…"), StatusBar1);
+    BackupBtn = new QPushButton(QStringLiteral("백업(&B)…"), StatusBar1);
     BackupBtn->setObjectName(QStringLiteral("BackupBtn"));
     BackupBtn->setToolTip(QStringLiteral("이 세이브의 지난 버전을 보고 복원합니다"));
     BackupBtn->setAutoDefault(false);
@@ -299,21 +299,23 @@ TForm1::~TForm1()
 void TForm1::CreateTopBar()
 {
     const QColor blue(Qt::blue);
-    RxLabel1 = MakeLabel(this, "RxLabel1", "파일명", 8, 8, WindowFont(16, true));
+    RxLabel1 = MakeLabel(this, "RxLabel1", "파일명(&O)", 8, 8, WindowFont(16, true));
     SetTextColour(RxLabel1, blue);
     RxLabel1->resize(54, 16);
 
     FileNameBtn = Make<QPushButton>(this, "FileNameBtn", 64, 4, 137, 25);
     FileNameBtn->setFont(WindowFont(16, true));
     SetTextColour(FileNameBtn, blue);
+    // Alt+O reaches the file name's button by its caption.
+    RxLabel1->setBuddy(FileNameBtn);
 
     SaveBtn = Make<QPushButton>(this, "SaveBtn", 208, 4, 57, 25);
-    SaveBtn->setText(QStringLiteral("저장"));
+    SaveBtn->setText(QStringLiteral("저장(&S)"));
     SaveBtn->setFont(WindowFont(13, true));
     SetTextColour(SaveBtn, Qt::red);
 
     CloseBtn = Make<QPushButton>(this, "CloseBtn", 272, 4, 53, 25);
-    CloseBtn->setText(QStringLiteral("종  료"));
+    CloseBtn->setText(QStringLiteral("종  료(&X)"));
 
     ShowEnemy = Make<QPushButton>(this, "ShowEnemy", 332, 4, 169, 25);
     ShowEnemy->setText(QString::fromUtf8(ShowOwnOnly));

@@ -134,8 +134,8 @@ void TForm1::CreateCitiesPage()
     CityTradeValueSpinEdit = SpinEdit(GroupBox3, "CityTradeValueSpinEdit", 116, 32, 89, FundMax, FundStep);
     CityArmsLevelSpinEdit = SpinEdit(GroupBox3, "CityArmsLevelSpinEdit", 52, 56, 57, LevelMax, LevelStep);
     CityArmsValueSpinEdit = SpinEdit(GroupBox3, "CityArmsValueSpinEdit", 116, 52, 89, FundMax, FundStep);
-    BitBtn3 = Button(GroupBox3, "BitBtn3", "초기값", 236, 24, 57, 21);
-    BitBtn4 = Button(GroupBox3, "BitBtn4", "최대값", 236, 52, 57, 21);
+    BitBtn3 = Button(GroupBox3, "BitBtn3", "초기값(&I)", 236, 24, 57, 21);
+    BitBtn4 = Button(GroupBox3, "BitBtn4", "최대값(&M)", 236, 52, 57, 21);
 
     GroupBox4 = RedGroup(Panel1, "GroupBox4", "점유율", 4, 120, 313, 113);
     Label26 = Caption(GroupBox4, "Label26", "점유율(%)", 12, 20);
@@ -146,8 +146,8 @@ void TForm1::CreateCitiesPage()
     CityOccupyForce1Label = Caption(GroupBox4, "CityOccupyForce1Label", "", 84, 40);
     CityOccupyForce2Label = Caption(GroupBox4, "CityOccupyForce2Label", "", 84, 64);
     CityOccupyForce3Label = Caption(GroupBox4, "CityOccupyForce3Label", "", 84, 88);
-    BitBtn5 = Button(GroupBox4, "BitBtn5", "점유율얻기", 124, 12, 81, 25);
-    BitBtn6 = Button(GroupBox4, "BitBtn6", "독점", 212, 12, 81, 25);
+    BitBtn5 = Button(GroupBox4, "BitBtn5", "점유율얻기(&G)", 124, 12, 81, 25);
+    BitBtn6 = Button(GroupBox4, "BitBtn6", "독점(&D)", 212, 12, 81, 25);
 
     // A panel whose caption is the note, centred as a panel's caption is.
     Panel2 = Make<QLabel>(TabSheet2, "Panel2", 172, 248, 321, 37);

@@ -75,11 +75,11 @@ void TForm1::CreatePersonsPage()
     PersonsLucSpinEdit = AttributeField(GroupBox1, "PersonsLucSpinEdit", 4, 76);
     PersonsHpSpinEdit = AttributeField(GroupBox1, "PersonsHpSpinEdit", 56, 76);
     EmployBtn = Make<QPushButton>(GroupBox1, "EmployBtn", 112, 72, 49, 25);
-    EmployBtn->setText(QStringLiteral("등용"));
+    EmployBtn->setText(QStringLiteral("등용(&H)"));
     BitBtn1 = Make<QPushButton>(GroupBox1, "BitBtn1", 164, 72, 45, 25);
-    BitBtn1->setText(QStringLiteral("초기값"));
+    BitBtn1->setText(QStringLiteral("초기값(&I)"));
     BitBtn2 = Make<QPushButton>(GroupBox1, "BitBtn2", 212, 72, 53, 25);
-    BitBtn2->setText(QStringLiteral("최대값"));
+    BitBtn2->setText(QStringLiteral("최대값(&M)"));
 
     GroupBox2 = Make<QGroupBox>(TabSheet1, "GroupBox2", 220, 164, 273, 125);
     GroupBox2->setTitle(QStringLiteral("소지아이템"));

@@ -102,7 +102,7 @@ void TForm1::CreateShipsPage()
     HoldName(ShipNameEdit, ShipNameMaxBytes);
     Label30 = MakeLabel(GroupBox5, "Label30", "호", 300, 16, plain);
     Button1 = Make<QPushButton>(GroupBox5, "Button1", 320, 12, 45, 25);
-    Button1->setText(QStringLiteral("초기값"));
+    Button1->setText(QStringLiteral("초기값(&I)"));
     SetTextColour(Button1, Qt::blue);
 
     Label32 = MakeLabel(GroupBox5, "Label32", "함포", 4, 40, plain);

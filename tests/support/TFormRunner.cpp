@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QStandardPaths>
+#include <QRegularExpression>
 #include <QTest>
 
 TFormRunner::TFormRunner(const TSaveFixture& save, const QString& fileName)
@@ -134,4 +135,11 @@ QString TFormRunner::AsDrawn(const QRect& actual, const QRect& drawn)
         return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
     };
     return QStringLiteral("%1, drawn at %2").arg(text(actual), text(drawn));
+}
+
+QString TFormRunner::Caption(const QString& text)
+{
+    QString caption = text;
+    caption.remove(QRegularExpression(QStringLiteral("\\(&.\\)")));
+    return caption;
 }

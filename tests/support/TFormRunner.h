@@ -56,6 +56,8 @@ public:
     // and larger where the style needs the room: never smaller, and never
     // before its place. Empty when it does; else what differs.
     static QString AsDrawn(const QRect& actual, const QRect& drawn);
+    // A caption without its access key: "저장" of "저장(&S)".
+    static QString Caption(const QString& text);
 
     TFormRunner(const TFormRunner&) = delete;
     TFormRunner& operator=(const TFormRunner&) = delete;

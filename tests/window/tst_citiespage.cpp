@@ -246,10 +246,10 @@ private slots:
         QCOMPARE(f.CityGrid->Cell(1, 0), QStringLiteral("도시명"));
         QCOMPARE(f.GroupBox3->title(), QStringLiteral("발전도"));
         QCOMPARE(f.GroupBox4->title(), QStringLiteral("점유율"));
-        QCOMPARE(f.BitBtn3->text(), QStringLiteral("초기값"));
-        QCOMPARE(f.BitBtn4->text(), QStringLiteral("최대값"));
-        QCOMPARE(f.BitBtn5->text(), QStringLiteral("점유율얻기"));
-        QCOMPARE(f.BitBtn6->text(), QStringLiteral("독점"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn3->text()), QStringLiteral("초기값"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn4->text()), QStringLiteral("최대값"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn5->text()), QStringLiteral("점유율얻기"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn6->text()), QStringLiteral("독점"));
         QCOMPARE(f.Label26->text(), QStringLiteral("점유율(%)"));
         QCOMPARE(f.Label27->text(), QStringLiteral("세력"));
         QCOMPARE(f.Panel2->text(), QStringLiteral("발전도를 9999로 하면 호경기가 일어나지 않습니다."));

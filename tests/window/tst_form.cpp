@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -171,6 +172,53 @@ private slots:
         QCOMPARE(f.PageControl1->count(), 5);
         QCOMPARE(f.PageControl1->tabText(4), QStringLiteral("예비1"));
         QVERIFY(!f.windowIcon().isNull());
+    }
+
+    // Each button is reached by the access key its caption shows, on the
+    // page that shows it; 파일명's key takes the focus to the file's button.
+    void buttonsAnswerTheirAccessKeys_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("저장") << 0 << "SaveBtn" << int(Qt::Key_S);
+        QTest::newRow("주인공만본다") << 0 << "ShowEnemy" << int(Qt::Key_E);
+        QTest::newRow("등용") << 0 << "EmployBtn" << int(Qt::Key_H);
+        QTest::newRow("초기값 of a person") << 0 << "BitBtn1" << int(Qt::Key_I);
+        QTest::newRow("최대값 of a person") << 0 << "BitBtn2" << int(Qt::Key_M);
+        QTest::newRow("초기값 of a city") << 1 << "BitBtn3" << int(Qt::Key_I);
+        QTest::newRow("최대값 of a city") << 1 << "BitBtn4" << int(Qt::Key_M);
+        QTest::newRow("점유율얻기") << 1 << "BitBtn5" << int(Qt::Key_G);
+        QTest::newRow("독점") << 1 << "BitBtn6" << int(Qt::Key_D);
+        QTest::newRow("초기값 of a ship") << 3 << "Button1" << int(Qt::Key_I);
+    }
+
+    void buttonsAnswerTheirAccessKeys()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        TFormRunner runner(Hero());
+        QVERIFY(runner.Start());
+        TForm1& f = runner.Form();
+        TScriptedAnswerer answers;
+        f.PageControl1->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        // A record shown, as the player picks one.
+        if (auto* grid = f.PageControl1->currentWidget()->findChild<TStringGrid*>(); grid && grid->RowCount() > 1)
+            TFormRunner::ClickRow(grid, 1);
+        auto* target = f.findChild<QPushButton*>(button);
+        QVERIFY(target);
+        QVERIFY2(target->text().contains(QStringLiteral("(&%1)").arg(QChar(key))), qPrintable(target->text()));
+        // A button this save leaves disabled shows its key all the same.
+        if (!target->isEnabled())
+            return;
+        QSignalSpy clicked(target, &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
+        QTRY_COMPARE(clicked.size(), 1);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), f.FileNameBtn);
     }
 
     // On a screen with room for it the window has the layout's size, which
@@ -595,10 +643,10 @@ private slots:
         TForm1& f = runner.Form();
         QVERIFY(runner.Data().FShowAll);
         TFormRunner::Click(f.ShowEnemy);
-        QCOMPARE(f.ShowEnemy->text(), QStringLiteral("전체를 본다"));
+        QCOMPARE(TFormRunner::Caption(f.ShowEnemy->text()), QStringLiteral("전체를 본다"));
         QVERIFY(!runner.Data().FShowAll);
         TFormRunner::Click(f.ShowEnemy);
-        QCOMPARE(f.ShowEnemy->text(), QStringLiteral("주인공만본다"));
+        QCOMPARE(TFormRunner::Caption(f.ShowEnemy->text()), QStringLiteral("주인공만본다"));
         QVERIFY(runner.Data().FShowAll);
     }
 

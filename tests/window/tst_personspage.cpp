@@ -136,8 +136,8 @@ private slots:
         }
         for (QPushButton* button : {f.EmployBtn, f.BitBtn1, f.BitBtn2})
             QCOMPARE(button->parentWidget(), f.GroupBox1);
-        QCOMPARE(f.BitBtn1->text(), QStringLiteral("초기값"));
-        QCOMPARE(f.BitBtn2->text(), QStringLiteral("최대값"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn1->text()), QStringLiteral("초기값"));
+        QCOMPARE(TFormRunner::Caption(f.BitBtn2->text()), QStringLiteral("최대값"));
         const QStringList captions{f.Label11->text(), f.Label12->text(), f.Label13->text(), f.Label14->text(),
                                    f.Label15->text(), f.Label16->text(), f.Label17->text()};
         QCOMPARE(captions, (QStringList{"체력", "민첩", "매력", "지력", "정신", "운세", "HP"}));
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(f.PersonsForceLabel->text(), force);
         QCOMPARE(Shown(f), values);
         QCOMPARE(ItemsText(f), items);
-        QCOMPARE(f.EmployBtn->text(), button);
+        QCOMPARE(TFormRunner::Caption(f.EmployBtn->text()), button);
         QVERIFY(!runner.Data().FModified);
     }
 
@@ -403,7 +403,7 @@ private slots:
         PersonRecord expected = before;
         expected.SetForce(force);
         QVERIFY(after == expected);
-        QCOMPARE(f.EmployBtn->text(), button);
+        QCOMPARE(TFormRunner::Caption(f.EmployBtn->text()), button);
         QCOMPARE(f.PersonsForceLabel->text(), forceName);
         QVERIFY(TFormRunner::HasFocus(f.PersonsConSpinEdit));
     }
@@ -449,7 +449,7 @@ private slots:
             QCOMPARE(f.ItemGrid->Cell(1, item + 1), QStringLiteral("4"));
 
         QCOMPARE(ItemsText(f), QStringLiteral("||||"));
-        QCOMPARE(f.EmployBtn->text(), QStringLiteral("등용"));
+        QCOMPARE(TFormRunner::Caption(f.EmployBtn->text()), QStringLiteral("등용"));
         QCOMPARE(f.PersonsForceLabel->text(), QStringLiteral("무소속"));
         // Listed until the list is made anew, though the filter shows the own force alone.
         QCOMPARE(Listed(f.PersonsGrid), (QList<int>{2, 80, 213}));
