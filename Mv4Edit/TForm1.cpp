@@ -852,25 +852,38 @@ bool TForm1::SaveAndShow()
     return saved;
 }
 
-void TForm1::BackupBtnClick()
+bool TForm1::StartWholeStep()
 {
     if (!FDataCtrl || !FDataCtrl->HasImage())
-        return;
-    // What was typed is a step of its own before the window opens; an exit
-    // that keeps the player where they are keeps the window closed.
+        return false;
+    // An exit that keeps the player where they are stops it before anything
+    // changes.
     if (!LeaveAll()) {
         RefreshPending();
-        return;
+        return false;
     }
     FDataCtrl->CommitStep();
+    return true;
+}
+
+void TForm1::ShowWholeStep()
+{
+    FHistoryMoved = false;
+    FSavedAt.clear();
+    FReloadedAt.clear();
+    FDataCtrl->ShowImage(FDataCtrl->History().NextUndo());
+    FDataCtrl->AbsorbShowing();
+}
+
+void TForm1::BackupBtnClick()
+{
+    // What was typed is a step of its own before the window opens.
+    if (!StartWholeStep())
+        return;
     TBackupForm form(*FDataCtrl, this);
     if (form.exec() == QDialog::Accepted && !form.RestoredTime().isEmpty()) {
         // The restore is one step, shown as an undo shows one.
-        FHistoryMoved = false;
-        FSavedAt.clear();
-        FReloadedAt.clear();
-        FDataCtrl->ShowImage(FDataCtrl->History().NextUndo());
-        FDataCtrl->AbsorbShowing();
+        ShowWholeStep();
     }
     RefreshPending();
 }
@@ -887,15 +900,9 @@ void TForm1::ShowListMenu(TStringGrid* grid, const QPoint& at, const std::vector
 void TForm1::RunListCommand(TStringGrid* grid, const QString& question, const QString& kind,
                             const std::function<void(const std::vector<int>&)>& run)
 {
-    if (!FDataCtrl || !FDataCtrl->HasImage())
+    // What was typed is stored first, as the step it is.
+    if (!StartWholeStep())
         return;
-    // What was typed is stored first, as the step it is; an exit that keeps
-    // the player where they are stops the command before anything changes.
-    if (!LeaveAll()) {
-        RefreshPending();
-        return;
-    }
-    FDataCtrl->CommitStep();
     std::vector<int> records;
     QStringList names;
     for (int row = 1; row < grid->RowCount(); ++row) {
@@ -912,13 +919,8 @@ void TForm1::RunListCommand(TStringGrid* grid, const QString& question, const QS
             == TMessageService::Yes) {
         run(records);
         // The whole command is one step, and the image the player's own.
-        if (FDataCtrl->CommitStep()) {
-            FHistoryMoved = false;
-            FSavedAt.clear();
-            FReloadedAt.clear();
-            FDataCtrl->ShowImage(FDataCtrl->History().NextUndo());
-            FDataCtrl->AbsorbShowing();
-        }
+        if (FDataCtrl->CommitStep())
+            ShowWholeStep();
     }
     grid->setFocus(Qt::OtherFocusReason);
     RefreshPending();

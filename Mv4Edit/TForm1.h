@@ -233,6 +233,12 @@ public:
     void TellShortenedPastes(QWidget* root);
     // The 백업 window; a version restored there is one step of the history.
     void BackupBtnClick();
+    // Before a command that changes the image as one step (a whole-list
+    // command, a restore): what was typed is committed as its own step;
+    // false when an exit kept the player where they are, or there is no save.
+    bool StartWholeStep();
+    // After such a command made its step: the pages show it as an undo does.
+    void ShowWholeStep();
     void CloseBtnClick();
     void ShowEnemyClick();
     void PlayerBoxExit();
