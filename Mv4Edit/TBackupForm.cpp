@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -131,6 +132,14 @@ TBackupForm::TBackupForm(TDataCtrl& data, QWidget* parent) : QDialog(parent), FD
         BackupList->setCurrentItem(BackupList->topLevelItem(0));
     BackupListChange();
     BackupList->setFocus(Qt::OtherFocusReason);
+}
+
+// The list has the keys each time the window opens, whatever the system
+// activates first (Windows gives a new window's focus to its first child).
+void TBackupForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    QTimer::singleShot(0, BackupList, [this] { BackupList->setFocus(Qt::ActiveWindowFocusReason); });
 }
 
 void TBackupForm::resizeEvent(QResizeEvent* event)

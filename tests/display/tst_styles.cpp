@@ -1,6 +1,6 @@
 // The window under the style, palette and scale this run was given (-style
 // or QT_STYLE_OVERRIDE, the platform theme, QT_SCALE_FACTOR; CMake runs it
-// under each): every control of every page shows its whole text and its
+// under each, and the Windows build under Windows' own style): every control of every page shows its whole text and its
 // frame and lies inside its parent, no two controls side by side overlap,
 // every text reads against its background, each name field holds its widest
 // name, and a list shows when it has the keyboard focus.
@@ -364,8 +364,11 @@ class TstStyles : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
-                 "these tests are for a real X display (scripts/test-display.sh)");
+        // A real X display (scripts/test-display.sh), or Windows under Wine
+        // (scripts/check-windows.sh).
+        const QString platform = QGuiApplication::platformName();
+        QVERIFY2(platform == QLatin1String("xcb") || platform == QLatin1String("windows"),
+                 "these tests are for a real display");
         FRunner = std::make_unique<TFormRunner>(DemoSave());
         QVERIFY(FRunner->Start());
         const QPalette palette = QApplication::palette();

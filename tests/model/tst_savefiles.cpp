@@ -340,12 +340,9 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram()
         QVERIFY(data.SaveFile());
     }
     const QByteArray before = ReadFileBytes(path);
-    QStringList entries = Entries(dir.path());
-    // The first copy of the file as it was is never taken back.
-    if (othersMayRead && !backupDone) {
-        entries.append(QStringLiteral("Savedat1.KRV.orig"));
-        entries.sort();
-    }
+    // The copies (.orig, .bak) are made from the file the swap put aside:
+    // a save refused before it makes none.
+    const QStringList entries = Entries(dir.path());
     Bytes::SetI32(data.FGold, 300);
     data.FModified = true;
 
@@ -369,6 +366,8 @@ void TestSaveFiles::saveHeldOpenByAnotherProgram()
     // Once the other program lets go, the same save goes through.
     QVERIFY(data.SaveFile());
     QCOMPARE(ReadFileBytes(path), ImageBytes(data));
+    if (!backupDone)
+        QCOMPARE(ReadFileBytes(path + QStringLiteral(".orig")), TSaveFixture().SetGold(0, 100).Bytes());
 #endif
 }
 

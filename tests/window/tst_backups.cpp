@@ -173,7 +173,7 @@ private slots:
         QVERIFY(!runner.Data().FModified);
 
         WithBackupWindow(f, [&](TBackupForm& form) {
-            QVERIFY(form.BackupList->hasFocus());
+            QTRY_VERIFY(form.BackupList->hasFocus());
             // The newest first: 101 (this editor), then the file as loaded.
             QCOMPARE(form.BackupList->currentItem()->text(5), QStringLiteral("101"));
             QVERIFY2(form.BackupDiff->toPlainText().contains(QStringLiteral("102 → 101")),
