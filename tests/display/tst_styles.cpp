@@ -361,6 +361,15 @@ class TstStyles : public QObject
 {
     Q_OBJECT
 
+public:
+    // Wine keeps QT_* variables from a Windows program: the Windows build's
+    // runs give the scale as MV4_SCALE_FACTOR.
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsSet("MV4_SCALE_FACTOR"))
+            qputenv("QT_SCALE_FACTOR", qgetenv("MV4_SCALE_FACTOR"));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -372,8 +381,8 @@ private slots:
         FRunner = std::make_unique<TFormRunner>(DemoSave());
         QVERIFY(FRunner->Start());
         const QPalette palette = QApplication::palette();
-        qInfo("style %s, scale %s, window %s, text %s on %s", qPrintable(QApplication::style()->name()),
-              qgetenv("QT_SCALE_FACTOR").constData(), qPrintable(palette.color(QPalette::Window).name()),
+        qInfo("style %s, scale %s (%g), window %s, text %s on %s", qPrintable(QApplication::style()->name()),
+              qgetenv("QT_SCALE_FACTOR").constData(), FRunner->Form().devicePixelRatioF(), qPrintable(palette.color(QPalette::Window).name()),
               qPrintable(palette.color(QPalette::Text).name()), qPrintable(palette.color(QPalette::Base).name()));
     }
 

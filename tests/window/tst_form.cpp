@@ -1,6 +1,7 @@
 // The main window driven as a player drives it: start-up, the protagonist
 // panel, the Enter chain, saving, the filter button and the close question.
 
+#include "support/DemoSave.h"
 #include "support/TFormRunner.h"
 #include "support/TScriptedAnswerer.h"
 
@@ -175,7 +176,8 @@ private slots:
     }
 
     // Each button is reached by the access key its caption shows, on the
-    // page that shows it; 파일명's key takes the focus to the file's button.
+    // page that shows it, and does what a click does; 파일명's key takes the
+    // focus to the file's button.
     void buttonsAnswerTheirAccessKeys_data()
     {
         QTest::addColumn<int>("page");
@@ -198,7 +200,9 @@ private slots:
         QFETCH(int, page);
         QFETCH(QString, button);
         QFETCH(int, key);
-        TFormRunner runner(Hero());
+        // A save with persons, cities and ships listed, so that every
+        // button has a record to act on.
+        TFormRunner runner(DemoSave());
         QVERIFY(runner.Start());
         TForm1& f = runner.Form();
         TScriptedAnswerer answers;
@@ -211,8 +215,7 @@ private slots:
         QVERIFY(target);
         QVERIFY2(target->text().contains(QStringLiteral("(&%1)").arg(QChar(key))), qPrintable(target->text()));
         // A button this save leaves disabled shows its key all the same.
-        if (!target->isEnabled())
-            return;
+        QVERIFY(target->isEnabled());
         QSignalSpy clicked(target, &QPushButton::clicked);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
         QTRY_COMPARE(clicked.size(), 1);
