@@ -34,7 +34,7 @@ asan: setup
 package: build
 	./scripts/package-debian.sh
 
-# The README's pictures of the window on the demo save (docs/screenshots/),
+# The pictures of the window on the demo save (docs/screenshots/),
 # taken under Xvfb with a window manager.
 screenshot: build
 	./scripts/screenshot.sh

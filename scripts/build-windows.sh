@@ -12,7 +12,7 @@
 #    there and goes on. Only what the editor uses is built: no ICU (the editor
 #    converts code page 949 with Windows' own conversion), no OpenGL, network,
 #    SQL, D-Bus, printing, concurrent or XML. On two cores this takes 30 to
-#    60 minutes, as other work on the machine allows (see the README).
+#    60 minutes, as other work on the machine allows (see docs/windows.md).
 # 3. Cross-compiles the editor and its portable tests with the preset
 #    `windows` (build/windows), packs the zip, and makes the installer
 #    build/windows/mv4edit-<version>-windows-x64-setup.exe with NSIS
