@@ -60,5 +60,5 @@ if [ -n "$missing" ]; then
     echo "If another package manager is running, this waits up to $((LOCK_WAIT / 60)) minutes for it to finish."
     wait_for_lists_lock
     $SUDO apt-get -o DPkg::Lock::Timeout=$LOCK_WAIT update
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=$LOCK_WAIT install -y --no-install-recommends $missing
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=$LOCK_WAIT install -y --no-install-recommends $missing
 fi
