@@ -22,13 +22,43 @@ namespace SaveChanges {
 // a run of unnamed bytes is marked when it tells so of any of its bytes.
 using Marked = std::function<bool(std::size_t offset)>;
 
-// The changes from before to after. The records and values go by the names
-// of names (the image they are shown from). Images of unequal size are
-// compared over their common length, and one more line tells of the bytes
-// only one of them has.
+// Takes each line of a list of changes as it is found; false ends the list
+// there.
+using Sink = std::function<bool(const QString& line)>;
+
+// The changes from before to after, a line at a time to sink, in the order
+// of the bytes. The records and values go by the names of names (the image
+// they are shown from). Images of unequal size are compared over their
+// common length, and one more line tells of the bytes only one of them has.
 // A line that marked picks ends with mark.
+void Each(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after, const TSaveView& names,
+          const Sink& sink, const Marked& marked = Marked(), const QString& mark = QString());
+
+// The same lines as a list.
 QStringList Between(const std::vector<std::uint8_t>& before, const std::vector<std::uint8_t>& after,
                     const TSaveView& names, const Marked& marked = Marked(), const QString& mark = QString());
+
+// A save read a piece at a time: two saves of the largest size are compared
+// without holding either whole. Its head, the bytes of the layout (all of
+// the save when it is shorter), is held, as the named fields and the
+// records' names are read there; the bytes after it are asked for in order,
+// each piece where the last ended, and at most once.
+class Reader
+{
+public:
+    virtual ~Reader() = default;
+    virtual std::size_t Size() const = 0;
+    // The first min(Size(), Layout::LayoutEnd) bytes.
+    virtual const std::vector<std::uint8_t>& Head() const = 0;
+    // Puts length bytes from offset (at or after the head's end) into
+    // bytes; false when they could not be read.
+    virtual bool Read(std::size_t offset, std::uint8_t* bytes, std::size_t length) = 0;
+};
+
+// The lines of Each from before to after, unmarked, the saves read a piece
+// at a time. False when a piece could not be read: the lines until then
+// were handed on, and no more.
+bool Each(Reader& before, Reader& after, const TSaveView& names, const Sink& sink);
 
 // The first limit lines of that list, and in total the number of its lines:
 // a list too long to show whole costs only the lines shown.
