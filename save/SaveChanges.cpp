@@ -1,9 +1,13 @@
 #include "save/SaveChanges.h"
 
 #include "save/Bytes.h"
+#include "save/FileError.h"
+#include "save/SaveImage.h"
 #include "save/SaveLayout.h"
 #include "save/SaveNames.h"
 #include "text/StoredText.h"
+
+#include <QHash>
 
 #include <algorithm>
 #include <cstring>
@@ -496,6 +500,151 @@ bool Each(Reader& from, Reader& to, const TSaveView& names, const Sink& sink)
         return false;
     walk.End(from.Size(), to.Size(), rest);
     return true;
+}
+
+namespace {
+
+constexpr RegularFile::Error ChangedWhileRead{RegularFile::Failure::Changed, 0};
+
+}  // namespace
+
+TSaveError FileReader::Open(const QString& path)
+{
+    using Kind = TSaveError::Kind;
+    FPath = path;
+    if (const RegularFile::Error error = RegularFile::Open(path, FFile)) {
+        const Kind kind = error.What == RegularFile::Failure::OpenFailed ? Kind::OpenFailed : Kind::NotFound;
+        return TSaveError(kind, FileError::Line(path, RegularFile::CauseOf(path, error)));
+    }
+    const qint64 size = FFile.Opened().Size;
+    if (size <= 0)
+        return TSaveError(Kind::NotFound, FileError::Line(path, FileError::Cause(FileError::Unreadable::Empty)));
+    std::uint8_t probe[Layout::HeaderProbeLength] = {};
+    RegularFile::Error error;
+    const qint64 probed = size < qint64(sizeof probe) ? 0 : FFile.ReadAt(0, probe, sizeof probe, error);
+    if (probed < 0)
+        return ReadError(error);
+    if (!SaveImage::ProbeLooksValid(probe, std::size_t(probed), std::uint64_t(size)))
+        return TSaveError(Kind::NotASave);
+    std::vector<std::uint8_t> head;
+    std::size_t rest = 0;
+    if (const TSaveError failed = ReadWhole(FHead, FRest))
+        return failed;
+    if (const TSaveError failed = ReadWhole(head, rest))
+        return failed;
+    if (head != FHead || rest != FRest)
+        return ReadError(ChangedWhileRead);
+    if (SaveImage::Diagnose(FHead.data(), FHead.size(), std::uint64_t(size)) != SaveImage::Failure::None)
+        return TSaveError(Kind::NotASave);
+    FNext = FHead.size();
+    return TSaveError();
+}
+
+std::size_t FileReader::Size() const { return std::size_t(FFile.Opened().Size); }
+
+const std::vector<std::uint8_t>& FileReader::Head() const { return FHead; }
+
+bool FileReader::Read(std::size_t offset, std::uint8_t* bytes, std::size_t length)
+{
+    Q_ASSERT(offset == FNext);
+    RegularFile::Error error;
+    const qint64 got = FFile.ReadAt(qint64(offset), bytes, qint64(length), error);
+    if (got < 0) {
+        FFailure = ReadError(error);
+        return false;
+    }
+    FRead.Add(bytes, std::size_t(got));
+    FNext = offset + std::size_t(got);
+    // The file is shorter than it was.
+    if (got < qint64(length)) {
+        FFailure = ReadError(ChangedWhileRead);
+        return false;
+    }
+    return true;
+}
+
+TSaveError FileReader::Finish()
+{
+    std::vector<std::uint8_t> piece(PieceSize);
+    while (FNext < Size()) {
+        if (!Read(FNext, piece.data(), std::min(piece.size(), Size() - FNext)))
+            return FFailure;
+    }
+    std::vector<std::uint8_t> head(FHead.size());
+    RegularFile::Error error;
+    const qint64 got = FFile.ReadAt(0, head.data(), qint64(head.size()), error);
+    if (got < 0)
+        return ReadError(error);
+    if (got != qint64(head.size()) || head != FHead || FRead.Value() != FRest)
+        return ReadError(ChangedWhileRead);
+    return StoodStill(qint64(FNext));
+}
+
+// The file read from its start, as one read of SaveFile::Load: its head
+// into head, the rest as its digest, and a byte more than the file had when
+// it was opened, so that a file that grew since shows as one that changed.
+TSaveError FileReader::ReadWhole(std::vector<std::uint8_t>& head, std::size_t& rest)
+{
+    const qint64 size = FFile.Opened().Size;
+    RegularFile::Error error;
+    head.resize(std::min(std::size_t(size), Layout::LayoutEnd));
+    qint64 read = FFile.ReadAt(0, head.data(), qint64(head.size()), error);
+    if (read < 0)
+        return ReadError(error);
+    TDigest digest;
+    std::vector<std::uint8_t> piece(PieceSize);
+    for (qint64 got = qint64(piece.size()); read <= size && got == qint64(piece.size()); read += got) {
+        got = FFile.ReadAt(read, piece.data(), qint64(piece.size()), error);
+        if (got < 0)
+            return ReadError(error);
+        digest.Add(piece.data(), std::size_t(got));
+    }
+    rest = digest.Value();
+    return StoodStill(read);
+}
+
+// No error when read bytes, read of the file from its start, are its length
+// and the file stands as it was opened: it stood still while it was read.
+TSaveError FileReader::StoodStill(qint64 read) const
+{
+    RegularFile::Status now;
+    RegularFile::Error error;
+    if (!FFile.StatusNow(now, error))
+        return ReadError(error);
+    if (read != FFile.Opened().Size || now != FFile.Opened())
+        return ReadError(ChangedWhileRead);
+    return TSaveError();
+}
+
+TSaveError FileReader::ReadError(const RegularFile::Error& error) const
+{
+    return TSaveError(TSaveError::Kind::ReadFailed, FileError::Line(FPath, RegularFile::CauseOf(FPath, error)));
+}
+
+void FileReader::TDigest::Add(const std::uint8_t* bytes, std::size_t length)
+{
+    while (length > 0) {
+        const std::size_t taken = std::min(length, FBlock.size() - FFill);
+        std::memcpy(FBlock.data() + FFill, bytes, taken);
+        FFill += taken;
+        bytes += taken;
+        length -= taken;
+        if (FFill == FBlock.size())
+            Chain();
+    }
+}
+
+std::size_t FileReader::TDigest::Value()
+{
+    Chain();
+    return FValue;
+}
+
+void FileReader::TDigest::Chain()
+{
+    if (FFill > 0)
+        FValue = qHash(QByteArrayView(FBlock.data(), qsizetype(FFill)), FValue);
+    FFill = 0;
 }
 
 }  // namespace SaveChanges
