@@ -3,11 +3,12 @@
 # save beside the toolkit's floor (interleaved rounds of hyperfine, medians
 # over all rounds, peak resident memory of each), then every page operation
 # beside its floor; both also in instructions counted by callgrind, which a
-# busy machine does not disturb. Installs the Debian packages it needs when
-# they are missing.
+# busy machine does not disturb; then the command line's list of changes on
+# pairs of saves from 30 KB to 16 MiB, with its time and peak memory.
+# Installs the Debian packages it needs when they are missing.
 #
-#   bench/run.sh [build-dir]   (default build/bench;
-#                                 ROUNDS=10 RUNS=5 OP_ROUNDS=3 ITERATIONS=20 JOBS=2)
+#   bench/run.sh [build-dir]   (default build/bench; ROUNDS=10 RUNS=5
+#                                 OP_ROUNDS=3 ITERATIONS=20 CHANGES_RUNS=3 JOBS=2)
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -35,7 +36,7 @@ fi
 
 # The optimised build with debug information, as the default preset builds.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV4_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --parallel "${JOBS:-2}" --target startup startup_floor operations
+cmake --build "$BUILD" --parallel "${JOBS:-2}" --target startup startup_floor operations changes
 
 export QT_QPA_PLATFORM=offscreen
 STARTUP="$BUILD/bench/startup $SAVE"
@@ -135,3 +136,7 @@ callgrind_annotate --inclusive=yes --threshold=100 "$TMP/operations.callgrind" 2
                  if (k !~ /_floor$/ && (k "_floor") in n)
                      printf "%-16s %14d %14d %8.2f\n", k, n[k], n[k "_floor"], n[k] / n[k "_floor"]
          }' | sort
+
+echo
+echo "== mv4edit --changes on pairs of saves, a line for every two bytes (the least time of ${CHANGES_RUNS:-3} runs) =="
+"$BUILD/bench/changes" --runs "${CHANGES_RUNS:-3}" | tail -n +2

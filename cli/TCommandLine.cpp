@@ -19,6 +19,7 @@
 #include <QVariant>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -471,15 +472,76 @@ int Dump(const QString& file, bool text, QIODevice& out, QIODevice& err)
     return TCommandLine::Dump(file, image, text, out);
 }
 
+// ---- The changes between two saves ------------------------------------------------
+
+// The lines of a list of changes, each on a line of its own, written to out
+// as they come, a block at a time: a long list costs neither its whole
+// text nor a write for every line.
+class TChangeLines
+{
+public:
+    explicit TChangeLines(QIODevice& out) : FOut(out) {}
+
+    // False once out cannot be written: the list may end there.
+    bool Add(const QString& line)
+    {
+        ++FCount;
+        FBlock += OneLine(line);
+        FBlock += QLatin1Char('\n');
+        return FBlock.size() < BlockSize || Flush();
+    }
+
+    bool Flush()
+    {
+        if (!FBlock.isEmpty())
+            Put(FOut, FBlock);
+        FBlock.clear();
+        return !FOut.property(WriteFailed).toBool();
+    }
+
+    SaveChanges::Sink Sink()
+    {
+        return [this](const QString& line) { return Add(line); };
+    }
+
+    // Success when there were no lines, Failed when there were, Trouble when
+    // they could not be written.
+    int Status()
+    {
+        Flush();
+        return Finished(FCount == 0 ? TCommandLine::Success : TCommandLine::Failed, FOut, nullptr);
+    }
+
+private:
+    static constexpr qsizetype BlockSize = 32 * 1024;
+    QIODevice& FOut;
+    QString FBlock;
+    qsizetype FCount = 0;
+};
+
 int Changes(const QString& oldFile, const QString& newFile, QIODevice& out, QIODevice& err)
 {
-    std::vector<std::uint8_t> before;
-    if (const TSaveError error = SaveFile::Load(oldFile, before))
+    SaveChanges::FileReader before;
+    if (const TSaveError error = before.Open(oldFile))
         return FileError(err, oldFile, error, TCommandLine::Trouble);
-    std::vector<std::uint8_t> after;
-    if (const TSaveError error = SaveFile::Load(newFile, after))
+    SaveChanges::FileReader after;
+    if (const TSaveError error = after.Open(newFile))
         return FileError(err, newFile, error, TCommandLine::Trouble);
-    return TCommandLine::Changes(before, after, out);
+    // Named as the newer save names them, as the window lists what a save
+    // would change.
+    TChangeLines lines(out);
+    const bool read = SaveChanges::Each(before, after, TSaveView::Of(after.Head()), lines.Sink());
+    const int status = lines.Status();
+    if (status == TCommandLine::Trouble)
+        return status;
+    // A file that changed while it was compared: what was shown may be half
+    // the old file and half the new.
+    const std::pair<SaveChanges::FileReader*, const QString*> files[] = {{&before, &oldFile}, {&after, &newFile}};
+    for (const auto& [save, file] : files) {
+        if (const TSaveError error = read ? save->Finish() : save->Failure())
+            return FileError(err, *file, error, TCommandLine::Trouble);
+    }
+    return status;
 }
 
 }  // namespace
@@ -614,10 +676,9 @@ int TCommandLine::Changes(const std::vector<std::uint8_t>& before, const std::ve
 {
     // Named as the newer save names them, as the window lists what a save
     // would change.
-    const QStringList lines = SaveChanges::Between(before, after, TSaveView::Of(after));
-    for (const QString& line : lines)
-        Put(out, OneLine(line) + QLatin1Char('\n'));
-    return Finished(lines.isEmpty() ? Success : Failed, out, nullptr);
+    TChangeLines lines(out);
+    SaveChanges::Each(before, after, TSaveView::Of(after), lines.Sink());
+    return lines.Status();
 }
 
 int TCommandLine::Dump(const QString& file, const std::vector<std::uint8_t>& image, bool text, QIODevice& out)

@@ -5,10 +5,14 @@
 
 #include "cli/TCommandLine.h"
 #include "save/Bytes.h"
+#include "save/FileError.h"
+#include "save/SaveChanges.h"
+#include "save/SaveFile.h"
 #include "save/SaveLayout.h"
 #include "save/TBackupList.h"
 #include "save/TSaveHistory.h"
 #include "save/TSaveFields.h"
+#include "save/TSaveView.h"
 #include "text/StoredText.h"
 
 #include <QBuffer>
@@ -24,6 +28,9 @@
 #include <set>
 
 #ifdef Q_OS_UNIX
+#include "support/ChildReport.h"
+#include "support/TDiskFaults.h"
+
 #include <sys/stat.h>
 #endif
 
@@ -89,11 +96,84 @@ TResult Run(const QStringList& arguments)
     return result;
 }
 
+#ifdef Q_OS_UNIX
+// Runs the command line in a forked child after prepare (which may spoil
+// the child's opens and reads).
+TResult InChild(const std::function<void()>& prepare, const QStringList& arguments)
+{
+    const QByteArray report = RunInChild([&] {
+        prepare();
+        const TResult result = Run(arguments);
+        return QByteArray::number(result.Status) + '\0' + result.Out.toUtf8() + '\0' + result.Err.toUtf8();
+    });
+    const QList<QByteArray> fields = report.split('\0');
+    TResult result;
+    if (fields.size() == 3) {
+        result.Status = fields[0].toInt();
+        result.Out = QString::fromUtf8(fields[1]);
+        result.Err = QString::fromUtf8(fields[2]);
+    }
+    return result;
+}
+#endif
+
 void Write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// The save grown to size: bytes of a pattern after its tables, and a size
+// field that counts them.
+QByteArray Sized(const QByteArray& save, qsizetype size)
+{
+    QByteArray bytes = save;
+    bytes.resize(size);
+    for (qsizetype i = save.size(); i < size; ++i)
+        bytes[i] = char(i * 7 + 3);
+    Bytes::SetU32(reinterpret_cast<std::uint8_t*>(bytes.data()) + Layout::FileSizeOffset, std::uint32_t(size));
+    return bytes;
+}
+
+// The save with bytes turned over all through it past the header: one in
+// every 997, runs of six across every 64 KiB, a run longer than a line
+// shows, and the last byte.
+QByteArray Scattered(QByteArray bytes)
+{
+    const auto turn = [&bytes](qsizetype at) { bytes[at] = char(~bytes[at]); };
+    for (qsizetype at = 100; at < bytes.size(); at += 997)
+        turn(at);
+    for (qsizetype end = 65536; end + 3 < bytes.size(); end += 65536) {
+        for (qsizetype at = end - 3; at < end + 3; ++at)
+            turn(at);
+    }
+    for (qsizetype at = 200000; at < 200040 && at < bytes.size(); ++at)
+        turn(at);
+    turn(bytes.size() - 1);
+    return bytes;
+}
+
+// The list of changes from the save at oldFile to the one at newFile as the
+// window lists them, a line each: what --changes writes.
+QString ListedChanges(const QString& oldFile, const QString& newFile)
+{
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+    if (SaveFile::Load(oldFile, before) || SaveFile::Load(newFile, after))
+        return QStringLiteral("(not saves)");
+    const QStringList lines = SaveChanges::Between(before, after, TSaveView::Of(after));
+    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// What the command line writes on its errors of a file that loading
+// refuses with error.
+QString LoadErrorLines(const QString& file, const TSaveError& error)
+{
+    QString text = QStringLiteral("mv4edit: %1: %2\n").arg(file, TSaveError::MessageOf(error.GetKind()));
+    if (!error.Detail().isEmpty())
+        text += QStringLiteral("mv4edit: %1: %2\n").arg(file, error.Detail());
+    return text;
 }
 
 }  // namespace
@@ -149,6 +229,13 @@ private slots:
         QByteArray hero = demo;
         hero[qsizetype(Layout::ProtagonistIndexOffset)] = 7;
         Write(QStringLiteral("hero7.KRV"), hero);
+        // Saves longer than their tables, differing all through.
+        const QByteArray long300k = Sized(demo, 300000);
+        Write(QStringLiteral("long.KRV"), long300k);
+        Write(QStringLiteral("long-scattered.KRV"), Scattered(long300k));
+        Write(QStringLiteral("long-scattered-longer.KRV"), Sized(Scattered(long300k), 300021));
+        Write(QStringLiteral("largest.KRV"), Sized(demo, qsizetype(Layout::MaxFileSize)));
+        Write(QStringLiteral("largest-scattered.KRV"), Scattered(Sized(demo, qsizetype(Layout::MaxFileSize))));
         // Names that look like QString's place markers.
         Write(QStringLiteral("%1.KRV"), demo);
         Write(QStringLiteral("%2.KRV"), demo);
@@ -454,6 +541,146 @@ private slots:
         if (!windowFile.isNull())
             QCOMPARE(TCommandLine::WindowFile(arguments), windowFile);
     }
+
+    // The list --changes writes, line by line as it finds them, is the list
+    // the window shows of the same two saves; the real program writes the
+    // same.
+    void changesListAsTheWindowLists_data()
+    {
+        QTest::addColumn<QString>("oldFile");
+        QTest::addColumn<QString>("newFile");
+        QTest::newRow("the gold") << "Savedat1.KRV" << "gold.KRV";
+        QTest::newRow("an unnamed byte and a field") << "Savedat1.KRV" << "two.KRV";
+        QTest::newRow("equal longer saves") << "long.KRV" << "long.KRV";
+        QTest::newRow("a longer save, differing all through") << "long.KRV" << "long-scattered.KRV";
+        QTest::newRow("the newer save longer") << "long.KRV" << "long-scattered-longer.KRV";
+        QTest::newRow("the older save longer") << "long-scattered-longer.KRV" << "long.KRV";
+        QTest::newRow("the demo and a longer save") << "Savedat1.KRV" << "long-scattered.KRV";
+        QTest::newRow("saves of the largest size") << "largest.KRV" << "largest-scattered.KRV";
+    }
+
+    void changesListAsTheWindowLists()
+    {
+        QFETCH(QString, oldFile);
+        QFETCH(QString, newFile);
+        const QString listed = ListedChanges(oldFile, newFile);
+        const int status = listed.isEmpty() ? 0 : 1;
+        const TResult result = Run({QStringLiteral("--changes"), oldFile, newFile});
+        QCOMPARE(result.Err, QString());
+        QCOMPARE(result.Status, status);
+        QVERIFY(result.Out == listed);  // QCOMPARE would print all of a long list
+#ifndef Q_OS_WIN
+        QProcess program;
+        program.start(QStringLiteral(MV4_EDITOR), {QStringLiteral("--changes"), oldFile, newFile});
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitCode(), status);
+        QVERIFY(QString::fromUtf8(program.readAllStandardOutput()) == listed);
+        QCOMPARE(program.readAllStandardError(), QByteArray());
+#endif
+    }
+
+    // A file that does not load as a save is refused as loading refuses
+    // it, before a line is written: the first of the two that does not load.
+    void changesRefusesWhatLoadingRefuses_data()
+    {
+        QTest::addColumn<QString>("oldFile");
+        QTest::addColumn<QString>("newFile");
+        QTest::addColumn<QString>("refused");
+        QStringList refused{"notes.txt", "missing.KRV", "empty.KRV",      "folder.KRV",
+                            "short.KRV", "magic.KRV",   "size-field.KRV", "hero7.KRV"};
+#ifdef Q_OS_UNIX
+        refused << "odd/pipe.KRV" << "odd/zero.KRV";
+#endif
+        for (const QString& file : refused) {
+            QTest::addRow("%s, old", qPrintable(file)) << file << "long.KRV" << file;
+            QTest::addRow("%s, new", qPrintable(file)) << "long.KRV" << file << file;
+        }
+        QTest::newRow("both") << "magic.KRV" << "hero7.KRV" << "magic.KRV";
+    }
+
+    void changesRefusesWhatLoadingRefuses()
+    {
+        QFETCH(QString, oldFile);
+        QFETCH(QString, newFile);
+        QFETCH(QString, refused);
+        std::vector<std::uint8_t> image;
+        const TSaveError error = SaveFile::Load(refused, image);
+        QVERIFY(error);
+        const TResult result = Run({QStringLiteral("--changes"), oldFile, newFile});
+        QCOMPARE(result.Status, 2);
+        QCOMPARE(result.Out, QString());
+        QCOMPARE(result.Err, LoadErrorLines(refused, error));
+    }
+
+#ifdef Q_OS_UNIX
+    // A save that cannot be opened or read whole, in a child whose opens or
+    // reads fail: refused as loading refuses it, before a line is written.
+    void changesRefusesASaveThatCannotBeRead_data()
+    {
+        QTest::addColumn<int>("fault");  // a TDiskFaults::Fault
+        QTest::newRow("it cannot be opened") << int(TDiskFaults::Fault::FailsOpens);
+        QTest::newRow("no byte can be read") << int(TDiskFaults::Fault::FailsReads);
+        QTest::newRow("the header reads, the rest does not") << int(TDiskFaults::Fault::FailsLaterReads);
+    }
+
+    void changesRefusesASaveThatCannotBeRead()
+    {
+        QFETCH(int, fault);
+        const TResult result = InChild([fault] { TDiskFaults::Set(TDiskFaults::Fault(fault)); },
+                                       {QStringLiteral("--changes"), QStringLiteral("long.KRV"),
+                                        QStringLiteral("long-scattered.KRV")});
+        const QByteArray loaded = RunInChild([fault] {
+            TDiskFaults::Set(TDiskFaults::Fault(fault));
+            std::vector<std::uint8_t> image;
+            const TSaveError error = SaveFile::Load(QStringLiteral("long.KRV"), image);
+            return LoadErrorLines(QStringLiteral("long.KRV"), error).toUtf8();
+        });
+        QVERIFY(loaded.startsWith("mv4edit: long.KRV: "));
+        QCOMPARE(result.Status, 2);
+        QCOMPARE(result.Out, QString());
+        QCOMPARE(result.Err, QString::fromUtf8(loaded));
+    }
+
+    // The game writes the old save in place while --changes reads it (the
+    // tear: "first" counts the reads from the file's first byte, which are
+    // the first bytes, the whole file twice as a load reads it, and the
+    // layout again once the saves are compared). During the checks: refused
+    // as loading refuses it, before a line is written. While the saves are
+    // compared: found at the end, when the list, which may be half the old
+    // file and half the new, has been written; the command ends with status
+    // 2 and says so.
+    void changesOfASaveWrittenMeanwhile_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("during the first read of the whole") << 2 << 1000 << false;
+        QTest::newRow("between the two reads of the whole") << 3 << 0 << false;
+        QTest::newRow("while the saves are compared") << 4 << 0 << true;
+    }
+
+    void changesOfASaveWrittenMeanwhile()
+    {
+        QFETCH(int, first);
+        QFETCH(int, cut);
+        QFETCH(bool, listed);
+        const QString oldFile = QStringLiteral("torn.KRV");
+        Write(oldFile, Sized(FDemo, 300000));
+        const QByteArray newer = Scattered(Sized(FDemo, 300000));
+        const QByteArray name = QFile::encodeName(oldFile);
+        const TResult result = InChild(
+            [&] {
+                TDiskFaults::TearReads(name.constData(), newer.constData(), std::size_t(newer.size()), first,
+                                       std::size_t(cut), false);
+            },
+            {QStringLiteral("--changes"), oldFile, QStringLiteral("long-scattered.KRV")});
+        QCOMPARE(result.Status, 2);
+        const QString list = ListedChanges(QStringLiteral("long.KRV"), QStringLiteral("long-scattered.KRV"));
+        QVERIFY(result.Out == (listed ? list : QString()));
+        const QString changed = FileError::Line(oldFile, FileError::Cause(FileError::Unreadable::ChangedWhileRead));
+        QCOMPARE(result.Err, LoadErrorLines(oldFile, TSaveError(TSaveError::Kind::ReadFailed, changed)));
+    }
+#endif
 
     // Output that cannot be written (a full disk, a closed pipe) is no
     // success.

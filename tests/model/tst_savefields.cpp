@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -63,6 +66,84 @@ TSaveFixture Save()
     save.SetShip(3, ship);
     save.SetItem(5, 11, 0);
     return save;
+}
+
+// A save read a piece at a time from bytes in memory, as the command line
+// reads one from disk. It notes a read that is not where the last ended (or
+// the head's end), and fails the read of the piece that holds failAt.
+class TPieceReader final : public SaveChanges::Reader
+{
+public:
+    explicit TPieceReader(const std::vector<std::uint8_t>& bytes, std::size_t failAt = SIZE_MAX)
+        : FBytes(bytes),
+          FHead(bytes.begin(), bytes.begin() + std::ptrdiff_t(std::min(bytes.size(), Layout::LayoutEnd))),
+          FNext(FHead.size()), FFailAt(failAt)
+    {
+    }
+
+    std::size_t Size() const override { return FBytes.size(); }
+    const std::vector<std::uint8_t>& Head() const override { return FHead; }
+    bool Read(std::size_t offset, std::uint8_t* bytes, std::size_t length) override
+    {
+        if (offset != FNext || length > FBytes.size() - offset)
+            FOutOfOrder = true;
+        if (FOutOfOrder || (FFailAt >= offset && FFailAt - offset < length))
+            return false;
+        std::memcpy(bytes, FBytes.data() + offset, length);
+        FNext = offset + length;
+        return true;
+    }
+    bool OutOfOrder() const { return FOutOfOrder; }
+
+private:
+    const std::vector<std::uint8_t>& FBytes;
+    const std::vector<std::uint8_t> FHead;
+    std::size_t FNext;
+    const std::size_t FFailAt;
+    bool FOutOfOrder = false;
+};
+
+// A sink that keeps the lines, and ends the list after stopAfter of them.
+SaveChanges::Sink Keeping(QStringList& lines, qsizetype stopAfter = -1)
+{
+    return [&lines, stopAfter](const QString& line) {
+        lines.append(line);
+        return stopAfter < 0 || lines.size() < stopAfter;
+    };
+}
+
+std::vector<std::uint8_t> Image(const QByteArray& bytes) { return std::vector<std::uint8_t>(bytes.begin(), bytes.end()); }
+
+// bytes grown (or cut) to size, the bytes added those of a pattern, with a
+// size field that counts them.
+QByteArray Sized(QByteArray bytes, std::size_t size)
+{
+    const qsizetype old = bytes.size();
+    bytes.resize(qsizetype(size));
+    for (qsizetype i = old; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + 3);
+    Bytes::SetU32(reinterpret_cast<std::uint8_t*>(bytes.data()) + Layout::FileSizeOffset, std::uint32_t(size));
+    return bytes;
+}
+
+// A save of 300,000 bytes and the same with bytes turned over all through
+// it past the layout: one in every 997, runs across the ends of the pieces
+// the command line reads (64 KiB from the layout's end), a run longer than
+// a line shows, and the last byte.
+QByteArray Long() { return Sized(Save().Bytes(), 300000); }
+QByteArray Scattered(QByteArray bytes)
+{
+    const auto turn = [&bytes](std::size_t at) { bytes[qsizetype(at)] = char(~bytes[qsizetype(at)]); };
+    for (std::size_t at = Layout::LayoutEnd - 1; at < std::size_t(bytes.size()); at += 997)
+        turn(at);
+    for (std::size_t piece = 1; piece <= 4; ++piece) {
+        for (std::size_t at = Layout::LayoutEnd + piece * 65536 - 3; at < Layout::LayoutEnd + piece * 65536 + 3; ++at)
+            turn(at);
+    }
+    for (std::size_t at = 200000; at < 200040; ++at)
+        turn(at);
+    turn(std::size_t(bytes.size()) - 1);
+    return bytes;
 }
 
 }  // namespace
@@ -293,6 +374,130 @@ private slots:
         QCOMPARE(both.size(), 41);
         QCOMPARE(SaveChanges::FirstOf(data.FSaved, longer, data.View(), limit, total), both.mid(0, limit));
         QCOMPARE(total, both.size());
+    }
+
+    // The window's list reads as it always has, line by line: a named
+    // field, one whose values read alike, unnamed bytes alone and beside
+    // each other, a run longer than a line shows, a run from the layout into
+    // the bytes after it, and the last byte; the tooltip's first lines are
+    // the list's, counted whole.
+    void theWindowsListReadsAsItDid()
+    {
+        TDataCtrl data;
+        Load(data, Save().Resize(40000));
+        data.FImage[PersonAt(12, Layout::Person::Hp)] = 111;
+        data.FImage[ShipAt(3, 10)] = 'x';
+        std::vector<std::size_t> turned{12, ShipAt(3, 62), ShipAt(3, 63), 39999};
+        for (std::size_t at = 35000; at < 35020; ++at)
+            turned.push_back(at);
+        for (std::size_t at = Layout::LayoutEnd - 1; at < Layout::LayoutEnd + 3; ++at)
+            turned.push_back(at);
+        for (std::size_t at : turned)
+            data.FImage[at] = std::uint8_t(~data.FImage[at]);
+        const QStringList lines{
+            "0x000C: 0A → F5",
+            "인물 12 (인물 12) HP: 110 → 111",
+            "함선 3 (바다) 이름: \"바다\" [B9 D9 B4 D9 00 00 00 00 00 00 00 00 00 00 00 00 …] → "
+            "\"바다\" [B9 D9 B4 D9 00 00 00 00 00 00 78 00 00 00 00 00 …]",
+            "0x5AC6-0x5AC7: 00 00 → FF FF",
+            "0x7815-0x7818: C7 00 00 00 → 38 FF FF FF",
+            "0x88B8-0x88CB: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 … → "
+            "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF …",
+            "0x9C3F: 00 → FF",
+        };
+        QCOMPARE(data.PendingChanges(), lines);
+        qsizetype total = 0;
+        QCOMPARE(data.PendingChanges(3, total), lines.mid(0, 3));
+        QCOMPARE(total, lines.size());
+    }
+
+    // The list a line at a time, from images in memory and from saves read
+    // a piece at a time: the lines of the window's list, in its order, and a
+    // sink that says no more ends the list at that line.
+    void eachHandsOnTheListsLines_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray save = Save().Bytes();
+        QByteArray edited = save;
+        for (std::size_t at : {std::size_t(12), PersonAt(12, Layout::Person::Hp), ShipAt(3, 10), ShipAt(3, 62),
+                               ShipAt(3, 63), Layout::LayoutEnd - 1})
+            edited[qsizetype(at)] = char(~edited[qsizetype(at)]);
+        const QByteArray longer = Long();
+        const QByteArray scattered = Scattered(longer);
+        QTest::newRow("equal saves") << save << save;
+        QTest::newRow("named fields and unnamed bytes") << save << edited;
+        QTest::newRow("differences all through a longer save") << longer << scattered;
+        QTest::newRow("the newer save longer") << longer << Sized(scattered, 300005);
+        QTest::newRow("the older save longer, by more than a line shows") << Sized(longer, 300020) << scattered;
+        QTest::newRow("one byte more") << longer << Sized(longer, 300001);
+        QTest::newRow("an image shorter than the layout") << save.left(30000) << edited;
+    }
+
+    void eachHandsOnTheListsLines()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const std::vector<std::uint8_t> from = Image(before);
+        const std::vector<std::uint8_t> to = Image(after);
+        const TSaveView names = TSaveView::Of(to);
+        const QStringList listed = SaveChanges::Between(from, to, names);
+        QCOMPARE(listed.isEmpty(), before == after);
+
+        QStringList handed;
+        SaveChanges::Each(from, to, names, Keeping(handed));
+        QCOMPARE(handed, listed);
+        TPieceReader older(from);
+        TPieceReader newer(to);
+        QStringList read;
+        QVERIFY(SaveChanges::Each(older, newer, names, Keeping(read)));
+        QCOMPARE(read, listed);
+        QVERIFY(!older.OutOfOrder() && !newer.OutOfOrder());
+
+        const qsizetype stop = (listed.size() + 1) / 2;
+        if (stop == 0)
+            return;
+        handed.clear();
+        SaveChanges::Each(from, to, names, Keeping(handed, stop));
+        QCOMPARE(handed, listed.mid(0, stop));
+        TPieceReader olderAgain(from);
+        TPieceReader newerAgain(to);
+        read.clear();
+        QVERIFY(SaveChanges::Each(olderAgain, newerAgain, names, Keeping(read, stop)));
+        QCOMPARE(read, listed.mid(0, stop));
+    }
+
+    // A piece of either save that cannot be read ends the list there: the
+    // lines before it were handed on, none after.
+    void aPieceThatCannotBeReadEndsTheList_data()
+    {
+        QTest::addColumn<bool>("newer");
+        QTest::newRow("the older save") << false;
+        QTest::newRow("the newer save") << true;
+    }
+
+    void aPieceThatCannotBeReadEndsTheList()
+    {
+        QFETCH(bool, newer);
+        const std::vector<std::uint8_t> from = Image(Long());
+        const std::vector<std::uint8_t> to = Image(Scattered(Long()));
+        const TSaveView names = TSaveView::Of(to);
+        const QStringList listed = SaveChanges::Between(from, to, names);
+        constexpr std::size_t failAt = 150000;
+        TPieceReader older(from, newer ? SIZE_MAX : failAt);
+        TPieceReader newerSave(to, newer ? failAt : SIZE_MAX);
+        QStringList read;
+        QVERIFY(!SaveChanges::Each(older, newerSave, names, Keeping(read)));
+        QVERIFY(!read.isEmpty());
+        QVERIFY(read.size() < listed.size());
+        QCOMPARE(read, listed.mid(0, read.size()));
+        // None of the bytes the lines tell of lie at or after the byte that
+        // could not be read.
+        const QString last = read.last().section(QLatin1Char(':'), 0, 0).section(QLatin1Char('-'), -1);
+        bool number = false;
+        QVERIFY(last.mid(2).toULongLong(&number, 16) < failAt);
+        QVERIFY(number);
     }
 
     void theDiscardQuestionCarriesTheList()
