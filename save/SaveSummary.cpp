@@ -41,7 +41,7 @@ TSaveSummary TSaveSummary::Of(const QString& path)
 QStringList TSaveSummary::BackupsOf(const QString& path)
 {
     QStringList backups;
-    for (const QString suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
+    for (const QString& suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
         if (QFileInfo(path + suffix).isFile())
             backups.append(suffix);
     return backups;
