@@ -1,12 +1,11 @@
 #include "save/SaveSummary.h"
 
 #include "save/Bytes.h"
+#include "save/RegularFile.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveView.h"
 #include "text/StoredText.h"
-
-#include <QFileInfo>
 
 #include <vector>
 
@@ -41,8 +40,8 @@ TSaveSummary TSaveSummary::Of(const QString& path)
 QStringList TSaveSummary::BackupsOf(const QString& path)
 {
     QStringList backups;
-    for (const QString suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
-        if (QFileInfo(path + suffix).isFile())
+    for (const QString& suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
+        if (!RegularFile::KindAt(path + suffix))
             backups.append(suffix);
     return backups;
 }

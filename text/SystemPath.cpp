@@ -76,6 +76,14 @@ QString Decode(const QByteArray& bytes)
     return text;
 }
 
+bool HasStandIn(const QString& path)
+{
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (IsStandIn(path.at(i).unicode()) && !(i > 0 && path.at(i - 1).isHighSurrogate()))
+            return true;
+    return false;
+}
+
 QByteArray Encode(const QString& path)
 {
     QByteArray bytes;

@@ -32,4 +32,7 @@ bool IsStandIn(char32_t c);
 QChar StandInFor(unsigned char byte);
 unsigned char ByteOf(char32_t standIn);
 
+// Whether path holds a byte that is no UTF-8, as its stand-in.
+bool HasStandIn(const QString& path);
+
 }  // namespace SystemPath
