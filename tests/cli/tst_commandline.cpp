@@ -358,6 +358,27 @@ private slots:
         QCOMPARE(result.Status, status);
     }
 
+    // The copies beside a save whose name looks like a pattern ("[1]") are
+    // its own, found by their names: not another save's that the pattern
+    // would match.
+    void backupsOfANameLikeAPattern()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("patterns")));
+        QByteArray gold = FDemo;
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(gold.data()) + Layout::GoldOffsets[2], 7654321);
+        Write(QStringLiteral("patterns/Savedat[1].KRV"), FDemo);
+        Write(QStringLiteral("patterns/Savedat[1].KRV.bak"), FDemo);
+        Write(QStringLiteral("patterns/Savedat1.KRV.bak"), gold);
+        TSaveHistory::SetProgramRoot(FDir.filePath(QStringLiteral("no-history")));
+        const TResult result = Run({QStringLiteral("--backups"), QStringLiteral("patterns/Savedat[1].KRV")});
+        TSaveHistory::SetProgramRoot(QString());
+        const QStringList lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\t1234567\t") + QDir::toNativeSeparators(FDir.filePath("patterns/Savedat[1].KRV.bak"))),
+                 qPrintable(lines[1]));
+        QCOMPARE(result.Status, 0);
+    }
+
     // The versions of a save, newest first, from its history and beside it,
     // with the path --changes takes; as JSON the same. A version whose file
     // is gone is named with the reason, and the listing fails.
