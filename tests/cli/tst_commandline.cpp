@@ -415,7 +415,7 @@ private slots:
         const QString folder = QStringLiteral("terminal%1").arg(++made);
         QVERIFY(QDir().mkdir(folder));
         const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".KRV");
-        const QString shownFile = Printable::Path(folder) + QLatin1Char('/') + shown + QStringLiteral(".KRV");
+        const QString shownFile = folder + QDir::separator() + shown + QStringLiteral(".KRV");
         Write(file, FDemo);
         Write(file + QStringLiteral(".bak"), FDemo);
         const QString missing = file + QStringLiteral(".없음");
@@ -469,7 +469,7 @@ private slots:
         QCOMPARE(listed.value("file").toString(), name + QStringLiteral(".KRV"));
         const QStringList versions = Run({"--backups", file}).Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(versions.size(), 2);
-        QVERIFY2(versions[1].endsWith(summary + Printable::Path(FDir.path()) + QLatin1Char('/') + shownFile
+        QVERIFY2(versions[1].endsWith(summary + QDir::toNativeSeparators(FDir.path()) + QDir::separator() + shownFile
                                       + QStringLiteral(".bak")),
                  qPrintable(versions[1]));
     }
