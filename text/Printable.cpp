@@ -77,10 +77,10 @@ QString Name(const QString& name) { return Shown(name, true); }
 QString Path(const QString& path)
 {
 #ifdef Q_OS_WIN
-    QStringList parts = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
-    for (QString& part : parts)
-        part = Name(part);
-    return parts.join(QLatin1Char('\\'));
+    QStringList names = QDir::fromNativeSeparators(path).split(QLatin1Char('/'));
+    for (QString& name : names)
+        name = Name(name);
+    return names.join(QLatin1Char('\\'));
 #else
     return Name(path);
 #endif

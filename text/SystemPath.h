@@ -4,10 +4,10 @@
 // makes them UTF-8: a folder copied from a Korean Windows disk keeps its
 // names in code page 949, and any byte but '/' and NUL may stand in a name.
 // Qt decodes such bytes to U+FFFD, which names no file, and its folder
-// listings leave such names out. Here each byte that is no part of UTF-8
-// stands in the text as a low surrogate of its own, U+DC80 + the byte (the
-// code points UTF-8 never encodes, so no real character is taken), and turns
-// back into exactly that byte: Encode(Decode(bytes)) == bytes, always.
+// listings leave such names out. Here each byte that belongs to no UTF-8
+// character stands in the text as a low surrogate of its own, U+DC80 + the
+// byte (code points UTF-8 never encodes, so no real character is taken), and
+// turns back into exactly that byte: Encode(Decode(bytes)) == bytes, always.
 //
 // Such a path works only through calls that take Encode's bytes (open,
 // stat, opendir); Qt's own file classes encode it their way and find
@@ -26,7 +26,7 @@ QString Decode(const QByteArray& bytes);
 // The bytes of a path: UTF-8 for its characters, each stand-in its byte.
 QByteArray Encode(const QString& path);
 
-// The stand-in of a byte that is no part of UTF-8 (0x80 to 0xFF), and the
+// The stand-in of a byte that belongs to no UTF-8 character (0x80 to 0xFF), and the
 // byte a stand-in stands for.
 bool IsStandIn(char32_t c);
 QChar StandInFor(unsigned char byte);
