@@ -8,9 +8,9 @@
 #include "kit/TSpinEdit.h"
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
+#include "text/Printable.h"
 #include "text/StoredText.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -45,11 +45,13 @@ void TDataCtrl::ShowFileName()
     if (!Form1)
         return;
     QPushButton* button = Form1->FileNameBtn;
-    button->setText(QFileInfo(FFileName).fileName());
+    // The name as a terminal would show it: a direction override cannot turn
+    // it round, and a byte that is no UTF-8 shows as its code.
+    button->setText(Printable::Name(QFileInfo(FFileName).fileName()));
     // A name too long for the button is cut, and a save found in the virtual
     // store is not where it was chosen: the whole path is then its tooltip.
     button->setToolTip(FFromVirtualStore || button->sizeHint().width() > button->width()
-                           ? QDir::toNativeSeparators(QFileInfo(FFileName).absoluteFilePath())
+                           ? Printable::Path(QFileInfo(FFileName).absoluteFilePath())
                            : QString());
 }
 

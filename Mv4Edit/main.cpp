@@ -12,6 +12,7 @@
 #include "kit/TMessageService.h"
 #include "save/TSaveHistory.h"
 #include "text/Cp949.h"
+#include "text/SystemPath.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,6 +32,25 @@ const QString NoCp949 = QStringLiteral(
     "이 Qt는 코드 페이지 949(windows-949)를 변환하지 못해 세이브의 한글을 읽을 수 없습니다 "
     "(ICU 없이 빌드됨).");
 
+// The arguments as the program was given them. On POSIX systems an
+// argument is bytes, and a file's name need not be UTF-8: each argument is
+// decoded as SystemPath decodes a path, so that the file it names is found
+// (Qt's own list has U+FFFD for such bytes). The application takes its own
+// options out of argv first. Windows gives the arguments as UTF-16.
+QStringList Arguments(int argc, char* argv[])
+{
+#ifdef Q_OS_UNIX
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(SystemPath::Decode(QByteArray(argv[i])));
+    return arguments;
+#else
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    return QCoreApplication::arguments();
+#endif
+}
+
 int RunCommandLine(int argc, char* argv[])
 {
 #ifdef Q_OS_WIN
@@ -48,9 +68,13 @@ int RunCommandLine(int argc, char* argv[])
     } codePage;
 #endif
 #ifdef Q_OS_UNIX
-    // Output to a pipe whose reader has gone (mv4edit --dump | head) fails
-    // as a write, and the command ends with status 2, not with a signal.
-    std::signal(SIGPIPE, SIG_IGN);
+    // Output to a pipe whose reader has gone (mv4edit --dump | head) ends
+    // the program quietly at that write, by the signal, as it ends ls or
+    // cat: the shell sees status 141 (128 + SIGPIPE), and says nothing.
+    // The default is set anew: a parent may have left the signal ignored.
+    // The command line writes nothing but its output, so nothing is left
+    // half done.
+    std::signal(SIGPIPE, SIG_DFL);
 #endif
     QCoreApplication app(argc, argv);
     TSaveHistory::SetProgramRoot(TSaveHistory::DefaultRoot());
@@ -64,7 +88,7 @@ int RunCommandLine(int argc, char* argv[])
         err.write(QStringLiteral("mv4edit: %1\n").arg(NoCp949).toUtf8());
         return TCommandLine::Trouble;
     }
-    return TCommandLine::Run(QCoreApplication::arguments(), out, err);
+    return TCommandLine::Run(Arguments(argc, argv), out, err);
 }
 
 }  // namespace
@@ -95,7 +119,7 @@ int main(int argc, char* argv[])
     // Every save the editor replaces is kept in the user's data folder.
     TSaveHistory::SetProgramRoot(TSaveHistory::DefaultRoot());
     // "-dark": a dark window on a desktop without a dark theme of its own.
-    QStringList arguments = QCoreApplication::arguments();
+    QStringList arguments = Arguments(argc, argv);
     const bool dark = arguments.removeAll(QStringLiteral("-dark")) > 0;
     TApplication::ChooseLook(styleGiven, dark);
     TApplication::InstallKoreanTranslation();

@@ -12,14 +12,20 @@
 #include "save/TSaveFields.h"
 #include "save/TSaveView.h"
 #include "text/Cp949.h"
+#include "text/Printable.h"
 #include "text/StoredText.h"
+#include "text/SystemPath.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <utility>
+
+#ifdef Q_OS_UNIX
+#include <dirent.h>
+#endif
 
 namespace {
 
@@ -29,15 +35,19 @@ using Value = TSaveFields::Value;
 
 const QString Program = QStringLiteral("mv4edit");
 
-// Writes text; a write that fails (a full disk, a closed pipe) marks the
-// device, and the command then ends with status 2 (see Finished).
+// Writes text; a write that fails (a full disk) marks the device, and the
+// command then ends with status 2 (see Finished). Every text the program
+// writes passes here, and leaves as Printable::Text shows it: whatever a name
+// or a message holds, nothing reaches the terminal that it would act on.
+// (A closed pipe ends the program where it writes, as it ends ls: see
+// main.cpp.)
 const char* const WriteFailed = "mv4WriteFailed";
 
 void Put(QIODevice& device, const QString& text)
 {
     if (device.property(WriteFailed).toBool())
         return;
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = Printable::Text(text).toUtf8();
     if (device.write(bytes) != bytes.size())
         device.setProperty(WriteFailed, true);
 }
@@ -53,20 +63,17 @@ int Finished(int status, QIODevice& out, QIODevice* err)
     return TCommandLine::Trouble;
 }
 
-// A line of output stays one line: a control character of a save's text
-// (a byte below 0x20 in a name) shows as its code.
-QString OneLine(QString text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x20 || c == 0x7F) {
-            const QString code = QStringLiteral("\\x") + QString::number(c, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-            text.replace(i, 1, code);
-            i += code.size() - 1;
-        }
-    }
-    return text;
-}
+// A name (a save's text, an argument) on one line of output: its line
+// breaks, tabs and controls as codes, its backslashes doubled (see
+// Printable::Name).
+QString OneLine(const QString& text) { return Printable::Name(text); }
+
+// A path given or found, as Printable::Path shows it.
+QString PathLine(const QString& path) { return Printable::Path(path); }
+
+// A message of the save library on one line: its lines joined by spaces.
+// The paths in it are shown already (FileError::Line).
+QString MessageLine(const QString& message) { return QString(message).replace(QLatin1Char('\n'), QLatin1Char(' ')); }
 
 // ---- Usage errors ---------------------------------------------------------------
 
@@ -76,23 +83,13 @@ int UsageError(QIODevice& err, const QString& message)
     return TCommandLine::Trouble;
 }
 
-// A file name whose bytes were not UTF-8 reached the program with
-// replacement characters: no file of that name can be found.
-bool NameWasNotUtf8(const QString& file, const TSaveError& error)
+// The error of a file as the command line tells it, a line each: the
+// program's own message, and the cause the load gave with the file's path.
+QStringList FileMessage(const TSaveError& error)
 {
-    return error.GetKind() == TSaveError::Kind::NotFound && file.contains(QChar(0xFFFD));
-}
-
-// The error of a file as the command line tells it, a line each: a name
-// that was not UTF-8 as such, otherwise the program's own message and the
-// cause the load gave (a control character of the path shown as its code).
-QStringList FileMessage(const QString& file, const TSaveError& error)
-{
-    if (NameWasNotUtf8(file, error))
-        return {QStringLiteral("화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.")};
     QStringList lines{TSaveError::MessageOf(error.GetKind())};
     if (!error.Detail().isEmpty())
-        lines.append(OneLine(error.Detail()));
+        lines.append(MessageLine(error.Detail()));
     return lines;
 }
 
@@ -133,8 +130,8 @@ QString WhyNotASave(const QString& file)
 
 int FileError(QIODevice& err, const QString& file, const TSaveError& error, int status)
 {
-    for (const QString& line : FileMessage(file, error))
-        Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, OneLine(file), line));
+    for (const QString& line : FileMessage(error))
+        Put(err, QStringLiteral("%1: %2: %3\n").arg(Program, PathLine(file), line));
     return status;
 }
 
@@ -198,12 +195,29 @@ bool IsNamed(Value value)
 
 // ---- JSON ---------------------------------------------------------------------
 
+// A JSON string of text. What Printable shows as a code is written as
+// \uXXXX here, a UTF-16 unit each: a direction override, a C1 control, a
+// line separator, and a file name's byte that is no UTF-8 as its stand-in
+// (\udcff for FF, which Python's "surrogateescape" turns back into the byte).
 QString JsonString(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('"');
-    for (const QChar c : text) {
+    const auto code = [&out](QChar c) { out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            const QChar low = text.at(++i);
+            if (Printable::IsShownAsCode(QChar::surrogateToUcs4(c, low))) {
+                code(c);
+                code(low);
+            } else {
+                out += c;
+                out += low;
+            }
+            continue;
+        }
         switch (c.unicode()) {
         case '"':
             out += QStringLiteral("\\\"");
@@ -221,8 +235,8 @@ QString JsonString(const QString& text)
             out += QStringLiteral("\\t");
             break;
         default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            if (Printable::IsShownAsCode(c.unicode()))
+                code(c);
             else
                 out += c;
         }
@@ -314,7 +328,7 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
 {
     const TSaveView names = TSaveView::Of(image);
     const std::uint8_t* bytes = image.data();
-    Put(out, QStringLiteral("화일: %1\n크기: %2 바이트\n").arg(OneLine(file), QString::number(image.size())));
+    Put(out, QStringLiteral("화일: %1\n크기: %2 바이트\n").arg(PathLine(file), QString::number(image.size())));
     for (const TTable& table : Tables) {
         Put(out, QStringLiteral("\n[%1]\n").arg(QString::fromUtf8(table.Heading)));
         for (const TRecordFields& record : RecordsOf(table.Owner)) {
@@ -338,45 +352,79 @@ void DumpText(const QString& file, const std::vector<std::uint8_t>& image, QIODe
 
 // ---- The commands -----------------------------------------------------------------
 
-// The saves of folder (*.KRV in any case), one per line: the columns of
-// the open dialog as a table, or with json one object per line. A file that
-// is no save is named with the reason. Failed when one is no save; Trouble
-// when the folder cannot be read.
+// The names in folder that may be saves: every name ending in ".KRV", in
+// any case, that is no folder (whatever else it is: a pipe, a link to
+// nothing is named with the reason it is no save), by name, in any case.
+// On POSIX systems the names are read as the system's bytes (see
+// SystemPath): Qt's listing leaves out a name that is no UTF-8. False when
+// the folder cannot be read.
+bool SaveNamesIn(const QString& folder, QStringList& names)
+{
+    names.clear();
+#ifdef Q_OS_UNIX
+    DIR* dir = ::opendir(SystemPath::Encode(folder).constData());
+    if (!dir)
+        return false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = SystemPath::Decode(QByteArray(entry->d_name));
+        if (name.endsWith(QLatin1String(".krv"), Qt::CaseInsensitive)
+            && RegularFile::KindAt(QDir(folder).filePath(name)).What != RegularFile::Failure::Folder)
+            names.append(name);
+    }
+    ::closedir(dir);
+#else
+    const QDir dir(folder);
+    if (!dir.isReadable())
+        return false;
+    names = dir.entryList({QStringLiteral("*.krv")}, QDir::Files | QDir::Hidden);
+#endif
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return true;
+}
+
+// The saves of folder (see SaveNamesIn), one per line: the columns of the
+// open dialog as a table, or with json one object per line. A file that is
+// no save is named with the reason. Failed when one is no save; Trouble when
+// the folder cannot be read.
 int List(const QString& folder, bool json, QIODevice& out, QIODevice& err)
 {
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    if (!QFileInfo(dir.path()).isDir()) {
-        Put(err, QStringLiteral("%1: %2: 폴더를 찾을 수 없습니다.\n").arg(Program, OneLine(dir.path())));
+    const QString path = QDir(folder.isEmpty() ? QStringLiteral(".") : folder).path();
+    QStringList files;
+    if (RegularFile::KindAt(path).What != RegularFile::Failure::Folder) {
+        Put(err, QStringLiteral("%1: %2: 폴더를 찾을 수 없습니다.\n").arg(Program, PathLine(path)));
         return TCommandLine::Trouble;
     }
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.krv")}, QDir::Files | QDir::Hidden,
-                                                  QDir::Name | QDir::IgnoreCase);
+    if (!SaveNamesIn(path, files)) {
+        Put(err, QStringLiteral("%1: %2: 폴더를 읽을 수 없습니다.\n").arg(Program, PathLine(path)));
+        return TCommandLine::Trouble;
+    }
     int status = TCommandLine::Success;
     if (!json && !files.isEmpty())
         Put(out, QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n"));
-    for (const QFileInfo& file : files) {
-        const TSaveSummary summary = TSaveSummary::Of(file.filePath());
+    for (const QString& name : files) {
+        const QString file = QDir(path).filePath(name);
+        const TSaveSummary summary = TSaveSummary::Of(file);
         QStringList backups;
         for (const QString& backup : summary.Backups)
             backups.append(json ? JsonString(backup) : backup);
         // Joined, not filled in: a name may hold "%1".
-        QStringList columns{json ? JsonString(file.fileName()) : OneLine(file.fileName())};
+        QStringList columns{json ? JsonString(name) : OneLine(name)};
         if (!summary.IsSave) {
             status = TCommandLine::Failed;
-            // The message and its cause on one line; the checks a file fails
-            // only for a file that was read and is no save.
-            QString reason = summary.Reason.section(QLatin1Char('\n'), 0, 0);
-            const QString cause = summary.Reason.section(QLatin1Char('\n'), 1);
-            if (!cause.isEmpty())
-                reason += QLatin1Char(' ') + cause;
-            const QString why =
-                summary.Failure == TSaveError::Kind::NotASave ? WhyNotASave(file.filePath()) : QString();
+            // The message and its cause on one line, as --check gives them;
+            // the checks a file fails only for a file that was read and is
+            // no save.
+            QString reason = MessageLine(summary.Reason);
+            const QString why = summary.Failure == TSaveError::Kind::NotASave ? WhyNotASave(file) : QString();
             if (!why.isEmpty())
                 reason += QStringLiteral(" (") + why + QLatin1Char(')');
             if (json)
                 columns << QStringLiteral("\"save\": false") << QStringLiteral("\"reason\": ") + JsonString(reason);
             else
-                columns << QStringLiteral("세이브 아님: ") + OneLine(reason) << QString() << QString() << QString();
+                columns << QStringLiteral("세이브 아님: ") + reason << QString() << QString() << QString();
         } else if (json) {
             columns << QStringLiteral("\"save\": true") << QStringLiteral("\"protagonist\": ") + JsonString(summary.Protagonist)
                     << QStringLiteral("\"level\": ") + QString::number(summary.Level)
@@ -408,7 +456,7 @@ int Backups(const QString& file, bool json, QIODevice& out, QIODevice& err)
     const QList<TBackupList::Row> rows = TBackupList::Of(file, TSaveHistory::ProgramRoot(), problems);
     int status = problems.isEmpty() ? TCommandLine::Success : TCommandLine::Failed;
     for (const QString& problem : problems)
-        Put(err, QStringLiteral("%1: %2\n").arg(Program, OneLine(problem)));
+        Put(err, QStringLiteral("%1: %2\n").arg(Program, MessageLine(problem)));
     if (!json && !rows.isEmpty())
         Put(out, QStringLiteral("시각\t쓴 곳\t주인공\t레벨\t세력\t보유금\t화일\n"));
     static const char* const Sources[] = {"editor", "other", "original", "backup"};
@@ -437,8 +485,8 @@ int Backups(const QString& file, bool json, QIODevice& out, QIODevice& err)
             columns << OneLine(row.Protagonist) << QString::number(row.Level) << OneLine(row.Force)
                     << QString::number(row.Gold);
         else
-            columns << QStringLiteral("읽을 수 없음: ") + OneLine(row.Problem) << QString() << QString() << QString();
-        columns << OneLine(QDir::toNativeSeparators(row.File));
+            columns << QStringLiteral("읽을 수 없음: ") + MessageLine(row.Problem) << QString() << QString() << QString();
+        columns << PathLine(row.File);
         Put(out, columns.join(QLatin1Char('\t')) + QLatin1Char('\n'));
     }
     return status;
@@ -450,13 +498,13 @@ int Check(const QStringList& files, QIODevice& out)
     for (const QString& file : files) {
         std::vector<std::uint8_t> image;
         const TSaveError error = SaveFile::Load(file, image);
-        for (const QString& line : error ? FileMessage(file, error) : QStringList{QStringLiteral("정상")})
-            Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), line));
+        for (const QString& line : error ? FileMessage(error) : QStringList{QStringLiteral("정상")})
+            Put(out, QStringLiteral("%1: %2\n").arg(PathLine(file), line));
         // The check that failed, on a line of its own.
         if (error.GetKind() == TSaveError::Kind::NotASave) {
             const QString why = WhyNotASave(file);
             if (!why.isEmpty())
-                Put(out, QStringLiteral("%1: %2\n").arg(OneLine(file), why));
+                Put(out, QStringLiteral("%1: %2\n").arg(PathLine(file), why));
         }
         if (error)
             status = TCommandLine::Failed;
@@ -621,7 +669,7 @@ int TCommandLine::Run(const QStringList& arguments, QIODevice& out, QIODevice& e
         else if (argument == QLatin1String("--version"))
             given = Command::Version;
         else
-            return UsageError(err, QStringLiteral("알 수 없는 옵션입니다: %1").arg(argument));
+            return UsageError(err, QStringLiteral("알 수 없는 옵션입니다: %1").arg(OneLine(argument)));
         if (command != Command::None && command != given) {
             return UsageError(err, QStringLiteral("%1 옵션과 %2 옵션은 함께 쓸 수 없습니다.").arg(commandOption, argument));
         }
@@ -705,7 +753,8 @@ QString TCommandLine::HelpText()
         "\n"
         "파도누리4의 세이브(Savedat?.KRV)를 고치는 편집기입니다. 옵션 없이 실행하면 창을 열고,\n"
         "세이브화일을 적으면 그 화일을 읽어 보입니다. 아래 옵션으로는 창 없이 세이브를 읽기만\n"
-        "하며, 어떤 화일도 고치지 않습니다.\n"
+        "하며, 어떤 화일도 고치지 않습니다. 화일 이름과 세이브의 글자 속 제어 문자와 방향을 바꾸는\n"
+        "문자는 \\x1b, \\u202e처럼, UTF-8이 아닌 바이트는 \\xff처럼, 이름 속의 \\는 \\\\로 씁니다.\n"
         "\n"
         "  -dark                 창을 어두운 팔레트로 그립니다(어두운 테마가 없는 데스크톱에서).\n"
         "  --check 화일...       화일마다 세이브로 읽히는지 검사해 \"정상\" 또는 읽을 때의\n"
@@ -731,7 +780,8 @@ QString TCommandLine::HelpText()
         "종료 상태: 0 성공(모두 세이브, 두 세이브가 같음), 1 세이브가 아닌 화일이 있음\n"
         "(--check, --dump, --list), 읽을 수 없는 버전이 있음(--backups) 또는 두 세이브가\n"
         "다름(--changes), 2 사용법 오류, --changes가\n"
-        "화일을 읽지 못함, --list가 폴더를 찾지 못함, 또는 결과를 쓰지 못함.\n");
+        "화일을 읽지 못함, --list가 폴더를 찾지 못함, 또는 결과를 쓰지 못함(디스크가 가득 참).\n"
+        "읽는 쪽이 닫은 파이프(mv4edit ... | head)에 쓰면 아무 말 없이 끝납니다(셸에서 141).\n");
 }
 
 QString TCommandLine::VersionText()

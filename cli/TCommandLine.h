@@ -10,10 +10,18 @@
 //                                   history (TSaveHistory::ProgramRoot) and beside it
 //   mv4edit --help | --version
 //
-// Output and messages are UTF-8. Exit status: 0 success (all saves, equal
-// saves); 1 a file that is no save (--check, --dump, --list), a version that
-// cannot be read (--backups), saves that differ (--changes); 2 a usage error, a file --changes could not load, or output
-// that could not be written.
+// Output and messages are UTF-8, and safe in any terminal: names (of files,
+// in saves) show their controls, direction overrides, line breaks and tabs
+// as codes and their backslashes doubled, and nothing else the program
+// writes holds a character a terminal would act on (see Printable). A file's
+// name that is no UTF-8 is found and listed, its bytes shown as \xHH.
+//
+// Exit status: 0 success (all saves, equal saves); 1 a file that is no save
+// (--check, --dump, --list), a version that cannot be read (--backups), saves
+// that differ (--changes); 2 a usage error, a file --changes could not load,
+// or output that could not be written (a full disk). Output to a pipe whose
+// reader has gone ends the program by SIGPIPE, quietly (status 141 in a
+// shell; see main.cpp).
 
 #include <QIODevice>
 #include <QString>

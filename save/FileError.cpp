@@ -1,6 +1,8 @@
 #include "save/FileError.h"
 
-#include <QDir>
+#include "save/RegularFile.h"
+#include "text/Printable.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -52,12 +54,14 @@ QString KoreanOf(int code)
 QString FileError::Cause(const QString& path, int code, const QString& systemText)
 {
     QString korean;
-    const QFileInfo info(path);
     // What lies at the path tells more than a code that a library may have
     // left from an earlier call (Qt refuses a folder without asking the system).
-    if (info.isDir())
+    // Looked at as the system names it: a folder whose name is no UTF-8 is
+    // there too.
+    using RegularFile::Failure;
+    if (RegularFile::KindAt(path).What == Failure::Folder)
         korean = KoreanOf(EISDIR);
-    else if (!info.dir().exists())
+    else if (RegularFile::KindAt(QFileInfo(path).path()).What == Failure::Missing)
         korean = QStringLiteral("화일이 있어야 할 폴더가 없습니다.");
     else
         korean = KoreanOf(code);
@@ -79,11 +83,19 @@ QString FileError::Cause(Unreadable what)
         return QStringLiteral("화일이 비어 있습니다(0 바이트).");
     case Unreadable::ChangedWhileRead:
         return QStringLiteral("읽는 동안 다른 프로그램이 화일을 바꾸었습니다. 잠시 뒤에 다시 해 주십시오.");
+    case Unreadable::NoPermission:
+        return QStringLiteral("화일을 읽을 권한이 없습니다.");
     }
     return QString();
 }
 
+QString FileError::NameNotUtf8()
+{
+    return QStringLiteral("화일이나 폴더의 이름이 UTF-8이 아니라서 이 에디터는 그 이름으로 저장하지 못합니다. "
+                          "이름을 바꾼 뒤 다시 열어 주십시오.");
+}
+
 QString FileError::Line(const QString& path, const QString& cause)
 {
-    return QStringLiteral("원인: %1 (%2)").arg(cause, QDir::toNativeSeparators(path));
+    return QStringLiteral("원인: %1 (%2)").arg(cause, Printable::Path(path));
 }

@@ -1,6 +1,7 @@
 #include "save/RegularFile.h"
 
 #include "save/FileError.h"
+#include "text/SystemPath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -166,6 +167,16 @@ bool StatusOf(const QString& path, Status& status)
     return true;
 }
 
+Error KindAt(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Failed(Failure::Missing, ENOENT);
+    if (info.isDir())
+        return Failed(Failure::Folder, EISDIR);
+    return info.isFile() ? Error() : Failed(Failure::Device);
+}
+
 bool Handle::WrittenElsewhere() const { return false; }
 
 #else
@@ -195,7 +206,7 @@ void Handle::Close()
 Error Open(const QString& path, Handle& file)
 {
     file.Close();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = SystemPath::Encode(path);
     // No flag of these may be left out: without O_NONBLOCK the open of a
     // named pipe waits for a writer; without O_NOCTTY a terminal could
     // become the program's own; without O_CLOEXEC a program started
@@ -271,10 +282,21 @@ bool StillNamedBy(const QString& path, const Status& status)
 bool StatusOf(const QString& path, Status& status)
 {
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(SystemPath::Encode(path).constData(), &info) != 0)
         return false;
     status = StatusFrom(info);
     return true;
+}
+
+Error KindAt(const QString& path)
+{
+    struct stat info;
+    if (::stat(SystemPath::Encode(path).constData(), &info) != 0) {
+        const int code = errno;
+        return Failed(IsMissing(code) ? Failure::Missing : Failure::OpenFailed, code);
+    }
+    const Failure kind = KindOf(info.st_mode);
+    return kind == Failure::None ? Error() : Failed(kind, kind == Failure::Folder ? EISDIR : 0);
 }
 
 bool Handle::WrittenElsewhere() const
@@ -363,8 +385,12 @@ QString CauseOf(const QString& path, const Error& error)
         return FileError::Cause(Unreadable::Socket);
     case Failure::Changed:
         return FileError::Cause(Unreadable::ChangedWhileRead);
-    case Failure::Missing:
     case Failure::OpenFailed:
+        // The system's refusal, as a reader meets it.
+        if (error.Code == EACCES || error.Code == EPERM)
+            return FileError::Cause(Unreadable::NoPermission);
+        break;
+    case Failure::Missing:
     case Failure::TooLarge:
     case Failure::OutOfMemory:
     case Failure::ReadFailed:

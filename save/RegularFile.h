@@ -8,6 +8,9 @@
 // (fstat) before a byte is read; everything is read through that descriptor.
 // A read counts only when the file did not change while it was read.
 //
+// Paths are given to the system as SystemPath encodes them, so that a name
+// whose bytes are no UTF-8 is found.
+//
 // On Windows a pipe or a device has a name of its own (\\.\pipe\..., NUL)
 // and no place among a folder's files: the path is checked with QFileInfo
 // and opened through QFile.
@@ -126,6 +129,11 @@ bool StillNamedBy(const QString& path, const Status& status);
 // The status of the file path names, without opening it (a link followed);
 // false when there is nothing there.
 bool StatusOf(const QString& path, Status& status);
+
+// What path names (a link followed), looked at without opening it: no
+// failure for a regular file; Missing, Folder, Pipe, Device or Socket; or
+// OpenFailed when the system would not tell (Code says why).
+Error KindAt(const QString& path);
 
 // The whole regular file at path, at most limit bytes. bytes is left as it
 // was on a failure.

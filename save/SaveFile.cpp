@@ -7,6 +7,7 @@
 #include "save/TSaveBackup.h"
 #include "save/TSaveHistory.h"
 #include "save/WholeFile.h"
+#include "text/SystemPath.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -138,6 +139,10 @@ TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, boo
     if (image.empty())
         return TSaveError(Kind::SaveOpenFailed);
     const QString beside = options.BackupBeside.isEmpty() ? path : options.BackupBeside;
+    // Read, but not written: nothing is made or replaced under such a name.
+    for (const QString& name : {path, beside})
+        if (SystemPath::HasStandIn(name))
+            return TSaveError(Kind::SaveOpenFailed, CauseLine(name, FileError::NameNotUtf8()));
     const auto lookAgain = [&options] {
         return !options.LookAgainAfterQuestion || options.LookAgainAfterQuestion();
     };

@@ -86,8 +86,9 @@ struct Replaced {
 // there. BackupDeclined when a copy cannot be made and the player declined to
 // save without it; DiskChanged when the file changed while the player was
 // asked (nothing was written); SaveOpenFailed or SaveFailed, with the cause,
-// when the file kept its bytes (an empty image is never written), or when
-// the write in place was declined or failed.
+// when the file kept its bytes (an empty image is never written, nor one
+// under a name that is no UTF-8: see FileError::NameNotUtf8), or when the
+// write in place was declined or failed.
 TSaveError Save(const QString& path, const std::vector<std::uint8_t>& image, bool& backupDue,
                 const SaveOptions& options, Replaced& replaced);
 

@@ -1,12 +1,11 @@
 #include "save/SaveSummary.h"
 
 #include "save/Bytes.h"
+#include "save/RegularFile.h"
 #include "save/SaveFile.h"
 #include "save/SaveLayout.h"
 #include "save/TSaveView.h"
 #include "text/StoredText.h"
-
-#include <QFileInfo>
 
 #include <vector>
 
@@ -42,7 +41,11 @@ QStringList TSaveSummary::BackupsOf(const QString& path)
 {
     QStringList backups;
     for (const QString& suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
+<<<<<<< HEAD
         if (QFileInfo(path + suffix).isFile())
+=======
+        if (!RegularFile::KindAt(path + suffix))
+>>>>>>> clisafe
             backups.append(suffix);
     return backups;
 }

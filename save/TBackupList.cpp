@@ -55,11 +55,17 @@ QList<TBackupList::Row> TBackupList::Of(const QString& savePath, const QString& 
     // The copies beside the save; a link under their names is no copy.
     const QFileInfo save(savePath);
     const QString backup = QFileInfo(TSaveBackup::PathFor(savePath)).fileName();
-    const QFileInfoList beside = save.dir().entryInfoList({backup, backup + QStringLiteral("-*")},
-                                                          QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& info : beside)
-        if (!info.isSymLink())
+    // Found by their names, not by a name filter: a save's name may hold
+    // '[', '*' or '?', which a filter would take for a pattern. In any case,
+    // as a name filter finds them.
+    const QFileInfoList beside = save.dir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& info : beside) {
+        const QString name = info.fileName();
+        const bool isBackup = name.compare(backup, Qt::CaseInsensitive) == 0
+            || name.startsWith(backup + QLatin1Char('-'), Qt::CaseInsensitive);
+        if (isBackup && !info.isSymLink())
             rows.append(Beside(info, Source::Backup));
+    }
     const QFileInfo original(TSaveBackup::OriginalPathFor(savePath));
     if (original.isFile() && !original.isSymLink())
         rows.append(Beside(original, Source::Original));

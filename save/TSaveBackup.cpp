@@ -2,9 +2,9 @@
 
 #include "save/FileError.h"
 #include "save/WholeFile.h"
+#include "text/Printable.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -131,6 +131,6 @@ TSaveError TSaveBackup::Keep(const QString& savePath, const QString& aside, bool
     if (causes.isEmpty())
         return TSaveError();
     if (keptAs == aside)
-        causes.append(QStringLiteral("바뀌기 전의 화일은 %1 에 남아 있습니다.").arg(QDir::toNativeSeparators(aside)));
+        causes.append(QStringLiteral("바뀌기 전의 화일은 %1 에 남아 있습니다.").arg(Printable::Path(aside)));
     return TSaveError(TSaveError::Kind::BackupFailed, causes.join(QLatin1Char('\n')));
 }

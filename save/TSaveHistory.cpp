@@ -4,6 +4,7 @@
 #include "save/SaveFile.h"
 #include "save/SaveSummary.h"
 #include "save/WholeFile.h"
+#include "text/Printable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -165,7 +166,7 @@ bool MakeFolder(const QString& folder, QString& cause)
         if (above.exists() || above.isSymLink()) {
             if (!above.isDir()) {
                 cause = QStringLiteral("폴더가 있어야 할 자리에 화일이 있습니다: %1")
-                            .arg(QDir::toNativeSeparators(above.absoluteFilePath()));
+                            .arg(Printable::Path(above.absoluteFilePath()));
                 return false;
             }
             break;
@@ -309,7 +310,7 @@ QList<TSaveHistory::Version> TSaveHistory::Versions(const QString& savePath, QSt
     const QString folder = FolderFor(savePath);
     const QFileInfo folderInfo(folder);
     if (folderInfo.exists() && (!folderInfo.isDir() || !folderInfo.isReadable() || !folderInfo.isExecutable())) {
-        problems.append(QStringLiteral("저장 기록 폴더를 읽을 수 없습니다: %1").arg(QDir::toNativeSeparators(folder)));
+        problems.append(QStringLiteral("저장 기록 폴더를 읽을 수 없습니다: %1").arg(Printable::Path(folder)));
         return {};
     }
     TIndex index;
@@ -318,7 +319,7 @@ QList<TSaveHistory::Version> TSaveHistory::Versions(const QString& savePath, QSt
         versions = index.Versions;
     } else {
         problems.append(QStringLiteral("저장 기록의 색인을 읽을 수 없어 폴더에 있는 화일로 목록을 만들었습니다: %1")
-                            .arg(QDir::toNativeSeparators(QDir(folder).filePath(IndexName))));
+                            .arg(Printable::Path(QDir(folder).filePath(IndexName))));
         versions = VersionsFound(folder);
     }
     // A stat each, no read: a history of hundreds of versions lists at once.

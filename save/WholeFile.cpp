@@ -1,6 +1,7 @@
 #include "save/WholeFile.h"
 
 #include "save/FileError.h"
+#include "text/SystemPath.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -153,7 +154,7 @@ bool WriteAll(int fd, const char* data, std::size_t size)
 int CreateBeside(const QString& path, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(WholeFile::FreeNameBeside(path, QStringLiteral("new")));
+        name = SystemPath::Encode(WholeFile::FreeNameBeside(path, QStringLiteral("new")));
         const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -234,7 +235,7 @@ bool SwapUnsupported(int code) { return code == EINVAL || code == ENOSYS || code
 bool ReplaceWithoutSwap(const QString& path, const QByteArray& target, const QByteArray& fresh, QString& aside,
                         int& code)
 {
-    const QByteArray kept = QFile::encodeName(WholeFile::FreeNameBeside(path, QStringLiteral("old")));
+    const QByteArray kept = SystemPath::Encode(WholeFile::FreeNameBeside(path, QStringLiteral("old")));
     struct stat there = {};
     const bool present = ::lstat(target.constData(), &there) == 0;
     bool held = false;
@@ -261,7 +262,7 @@ bool ReplaceWithoutSwap(const QString& path, const QByteArray& target, const QBy
         return false;
     }
     if (held)
-        aside = QFile::decodeName(kept);
+        aside = SystemPath::Decode(kept);
     return true;
 }
 #endif
@@ -285,7 +286,7 @@ QString WholeFile::FreeNameBeside(const QString& path, const QString& tag)
 WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data, std::size_t size)
 {
     Replacement r;
-    const QByteArray target = QFile::encodeName(path);
+    const QByteArray target = SystemPath::Encode(path);
     struct stat there = {};
     // A folder at the name would be swapped like a file; a file the player
     // made read-only is refused, as the system would refuse a write into it.
@@ -333,7 +334,7 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
         if (::renameat2(AT_FDCWD, fresh.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
             // The new file has the name; what it replaced has the new file's.
             r.Outcome = Result::Written;
-            r.Aside = QFile::decodeName(fresh);
+            r.Aside = SystemPath::Decode(fresh);
             r.Swapped = true;
             r.AsideHeld = !LetGo(fresh);
             return r;
@@ -357,7 +358,7 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
             if (ReplaceWithoutSwap(path, target, fresh, aside, code)) {
                 r.Outcome = Result::Written;
                 r.Aside = aside;
-                r.AsideHeld = !aside.isEmpty() && !LetGo(QFile::encodeName(aside));
+                r.AsideHeld = !aside.isEmpty() && !LetGo(SystemPath::Encode(aside));
                 return r;
             }
         }
@@ -455,8 +456,8 @@ WholeFile::Replacement WholeFile::Replace(const QString& path, const char* data,
 bool WholeFile::LinkOrCopy(const QString& from, const QString& copy)
 {
 #ifdef Q_OS_UNIX
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(copy);
+    const QByteArray source = SystemPath::Encode(from);
+    const QByteArray target = SystemPath::Encode(copy);
     struct stat info = {};
     if (::lstat(source.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
@@ -474,7 +475,7 @@ bool WholeFile::LinkOrCopy(const QString& from, const QString& copy)
 bool WholeFile::Move(const QString& from, const QString& to)
 {
 #ifdef Q_OS_UNIX
-    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    return ::rename(SystemPath::Encode(from).constData(), SystemPath::Encode(to).constData()) == 0;
 #else
     return MoveFileExW(QDir::toNativeSeparators(from).toStdWString().c_str(),
                        QDir::toNativeSeparators(to).toStdWString().c_str(),

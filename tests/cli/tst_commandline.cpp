@@ -13,7 +13,9 @@
 #include "save/TSaveHistory.h"
 #include "save/TSaveFields.h"
 #include "save/TSaveView.h"
+#include "text/Printable.h"
 #include "text/StoredText.h"
+#include "text/SystemPath.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,7 +34,10 @@
 #include "support/ChildReport.h"
 #include "support/TDiskFaults.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -176,6 +182,21 @@ QString LoadErrorLines(const QString& file, const TSaveError& error)
     return text;
 }
 
+// The first character of text a terminal would act on, or that would turn
+// the line round, as its code; empty when there is none. Line breaks and
+// tabs are the program's own.
+QString RawControl(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1)), ++i;
+        if (c != U'\n' && c != U'\t' && Printable::IsShownAsCode(c))
+            return QStringLiteral("U+%1 at %2").arg(uint(c), 4, 16, QLatin1Char('0')).arg(i);
+    }
+    return QString();
+}
+
 }  // namespace
 
 class TstCommandLine : public QObject
@@ -305,10 +326,12 @@ private slots:
             QStringLiteral("size-field.KRV: %1\nsize-field.KRV: 크기 필드 30741, 실제 크기 30742\n").arg(notASave));
         row("check, the protagonist index", {"--check", "hero7.KRV"}, 1,
             QStringLiteral("hero7.KRV: %1\nhero7.KRV: 주인공 번호 7, 0에서 3이어야 함\n").arg(notASave));
-        // A name whose bytes were not UTF-8 reaches the program with
-        // replacement characters: said as such, not as a missing file.
-        row("check, a name that was not UTF-8", {"--check", QStringLiteral("세이브\uFFFD.KRV")}, 1,
-            QStringLiteral("세이브\uFFFD.KRV: 화일 이름에 UTF-8이 아닌 바이트가 있어 화일을 찾을 수 없습니다.\n"));
+        // U+FFFD is a character of a name like any other (a name's bytes
+        // that are no UTF-8 reach the program as they are: see
+        // namesThatAreNoUtf8).
+        row("check, a name holding U+FFFD", {"--check", QStringLiteral("세이브\uFFFD.KRV")}, 1,
+            QStringLiteral("세이브\uFFFD.KRV: %1\n세이브\uFFFD.KRV: %2\n")
+                .arg(notFound, Cause(NoFile, QStringLiteral("세이브\uFFFD.KRV"))));
         row("check, bytes beyond the tables", {"--check", "longer.KRV"}, 0, QStringLiteral("longer.KRV: 정상\n"));
         // A file that could not be read: the message, then its cause.
         row("check, an empty file", {"--check", "empty.KRV"}, 1,
@@ -346,9 +369,9 @@ private slots:
             QStringLiteral("화일: %2.KRV\n크기: 30742 바이트\n*"));
         // The cause names the file too, and keeps to its line.
         row("dump, a line break in a missing name", {"--dump", "a\nb.KRV"}, 1, QString(),
-            QStringLiteral("mv4edit: a\\x0Ab.KRV: %1\nmv4edit: a\\x0Ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0Ab.KRV")));
+            QStringLiteral("mv4edit: a\\x0ab.KRV: %1\nmv4edit: a\\x0ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0ab.KRV")));
         row("check, a line break in a missing name", {"--check", "a\nb.KRV"}, 1,
-            QStringLiteral("a\\x0Ab.KRV: %1\na\\x0Ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0Ab.KRV")));
+            QStringLiteral("a\\x0ab.KRV: %1\na\\x0ab.KRV: %2\n").arg(notFound, Cause(NoFile, "a\\x0ab.KRV")));
         row("text, the other way round", {"--text", "--dump", "Savedat1.KRV"}, 0, QStringLiteral("화일: Savedat1.KRV\n*"));
 
         row("changes, equal", {"--changes", "Savedat1.KRV", "--", "-odd.KRV"}, 0, QString());
@@ -363,7 +386,7 @@ private slots:
         row("changes, a shorter save", {"--changes", "longer.KRV", "Savedat1.KRV"}, 1,
             QStringLiteral("주인공 파일 크기: 30745 → 30742\n0x7816-0x7818: 01 02 03 → 없음\n"));
         row("changes, a line break stays in its line", {"--changes", "Savedat1.KRV", "line-break.KRV"}, 1,
-            QStringLiteral("함선 0 (a\\x0Ab) 이름: \"바다의 별\" → \"a\\x0Ab\"\n"));
+            QStringLiteral("함선 0 (a\\x0ab) 이름: \"바다의 별\" → \"a\\x0ab\"\n"));
         row("changes, one byte more", {"--changes", "Savedat1.KRV", "onemore.KRV"}, 1,
             QStringLiteral("주인공 파일 크기: 30742 → 30743\n0x7816: 없음 → 07\n"));
         row("changes, old not a save", {"--changes", "notes.txt", "Savedat1.KRV"}, 2, QString(),
@@ -443,6 +466,120 @@ private slots:
         QVERIFY2(compare(result.Out, out), qPrintable(result.Out.left(400)));
         QVERIFY2(compare(result.Err, err), qPrintable(result.Err));
         QCOMPARE(result.Status, status);
+    }
+
+    // A name holding what a terminal acts on (an escape, the C1 controls CSI
+    // and OSC, a direction override or isolate, DEL, a line break) reaches the
+    // terminal from no command as it is: each shows as its code, the name on
+    // its line; the JSON escapes it and keeps the name whole; Korean is as it
+    // is.
+    void outputIsSafeInAnyTerminal_data()
+    {
+        QTest::addColumn<QString>("name");   // of a save, before ".KRV"
+        QTest::addColumn<QString>("shown");  // as every command shows it
+
+        QTest::newRow("CSI") << QStringLiteral("a\u009b31mb") << QStringLiteral("a\\u009b31mb");
+        QTest::newRow("OSC, a window title") << QStringLiteral("\u009d0;title\u009c") << QStringLiteral("\\u009d0;title\\u009c");
+        QTest::newRow("U+202E, a right-to-left override") << QStringLiteral("rlo\u202eVRK.exe")
+                                                         << QStringLiteral("rlo\\u202eVRK.exe");
+        QTest::newRow("U+2066, an isolate") << QStringLiteral("\u2066lri") << QStringLiteral("\\u2066lri");
+        QTest::newRow("plain Korean") << QStringLiteral("파도누리 세이브") << QStringLiteral("파도누리 세이브");
+#ifndef Q_OS_WIN
+        // Names Windows does not allow.
+        QTest::newRow("ESC") << QStringLiteral("\x1b[31mred") << QStringLiteral("\\x1b[31mred");
+        QTest::newRow("DEL") << QStringLiteral("del\x7f") << QStringLiteral("del\\x7f");
+        QTest::newRow("a line break") << QStringLiteral("two\nlines") << QStringLiteral("two\\x0alines");
+        QTest::newRow("a tab") << QStringLiteral("a\tb") << QStringLiteral("a\\x09b");
+        QTest::newRow("a backslash") << QStringLiteral("back\\slash") << QStringLiteral("back\\\\slash");
+#endif
+    }
+
+    void outputIsSafeInAnyTerminal()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        static int made = 0;
+        const QString folder = QStringLiteral("terminal%1").arg(++made);
+        QVERIFY(QDir().mkdir(folder));
+        const QString file = folder + QLatin1Char('/') + name + QStringLiteral(".KRV");
+        const QString shownFile = folder + QDir::separator() + shown + QStringLiteral(".KRV");
+        Write(file, FDemo);
+        Write(file + QStringLiteral(".bak"), FDemo);
+        const QString missing = file + QStringLiteral(".없음");
+        const QString shownMissing = shownFile + QStringLiteral(".없음");
+        TSaveHistory::SetProgramRoot(FDir.filePath(QStringLiteral("no-history")));
+        const auto unset = qScopeGuard([] { TSaveHistory::SetProgramRoot(QString()); });
+
+        struct TCommand {
+            QStringList Arguments;
+            int Status;
+            QString Out;  // "*" at the end: compared up to there
+            QString Err;
+        };
+        const QString summary = QStringLiteral("\t알고트 릴\t23\t릴 상회\t1234567\t");
+        const QList<TCommand> commands{
+            {{"--check", file}, 0, shownFile + QStringLiteral(": 정상\n"), QString()},
+            {{"--list", folder},
+             0,
+             QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n") + shown + QStringLiteral(".KRV") + summary
+                 + QStringLiteral(".bak\n"),
+             QString()},
+            {{"--list", "--json", folder}, 0, QStringLiteral("{\"file\": *"), QString()},
+            {{"--dump", "--text", file}, 0, QStringLiteral("화일: ") + shownFile + QStringLiteral("\n크기: 30742 바이트\n*"),
+             QString()},
+            {{"--dump", file}, 0, QStringLiteral("{\n  \"file\": *"), QString()},
+            {{"--backups", file}, 0, QStringLiteral("시각\t쓴 곳\t주인공\t레벨\t세력\t보유금\t화일\n*"), QString()},
+            {{"--changes", file, missing},
+             2,
+             QString(),
+             QStringLiteral("mv4edit: %1: 읽을 화일을 찻을 수 없습니다.\nmv4edit: %1: %2\n")
+                 .arg(shownMissing, Cause(NoFile, shownMissing))},
+            {{"--" + name}, 2, QString(), QStringLiteral("mv4edit: 알 수 없는 옵션입니다: --") + shown + Help},
+        };
+        for (const TCommand& command : commands) {
+            const TResult result = Run(command.Arguments);
+            const QString what = command.Arguments.first() + QLatin1Char(' ') + command.Arguments.value(1);
+            QVERIFY2(RawControl(result.Out).isEmpty(), qPrintable(what + QStringLiteral(": ") + RawControl(result.Out)));
+            QVERIFY2(RawControl(result.Err).isEmpty(), qPrintable(what + QStringLiteral(": ") + RawControl(result.Err)));
+            const bool whole = !command.Out.endsWith(QLatin1Char('*'));
+            QVERIFY2(whole ? result.Out == command.Out : result.Out.startsWith(command.Out.chopped(1)),
+                     qPrintable(what + QStringLiteral(": ") + result.Out.left(300)));
+            QVERIFY2(result.Err == command.Err, qPrintable(what + QStringLiteral(": ") + result.Err));
+            QCOMPARE(result.Status, command.Status);
+        }
+
+        // The JSON names the file whole, and --backups names the copy beside
+        // it on its line.
+        const QJsonObject dump = QJsonDocument::fromJson(Run({"--dump", file}).Out.toUtf8()).object();
+        QCOMPARE(dump.value("file").toString(), file);
+        const QJsonObject listed = QJsonDocument::fromJson(Run({"--list", "--json", folder}).Out.toUtf8()).object();
+        QCOMPARE(listed.value("file").toString(), name + QStringLiteral(".KRV"));
+        const QStringList versions = Run({"--backups", file}).Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(versions.size(), 2);
+        QVERIFY2(versions[1].endsWith(summary + QDir::toNativeSeparators(FDir.path()) + QDir::separator() + shownFile
+                                      + QStringLiteral(".bak")),
+                 qPrintable(versions[1]));
+    }
+
+    // The copies beside a save whose name looks like a pattern ("[1]") are
+    // its own, found by their names: not another save's that the pattern
+    // would match.
+    void backupsOfANameLikeAPattern()
+    {
+        QVERIFY(QDir().mkdir(QStringLiteral("patterns")));
+        QByteArray gold = FDemo;
+        Bytes::SetU32(reinterpret_cast<std::uint8_t*>(gold.data()) + Layout::GoldOffsets[2], 7654321);
+        Write(QStringLiteral("patterns/Savedat[1].KRV"), FDemo);
+        Write(QStringLiteral("patterns/Savedat[1].KRV.bak"), FDemo);
+        Write(QStringLiteral("patterns/Savedat1.KRV.bak"), gold);
+        TSaveHistory::SetProgramRoot(FDir.filePath(QStringLiteral("no-history")));
+        const TResult result = Run({QStringLiteral("--backups"), QStringLiteral("patterns/Savedat[1].KRV")});
+        TSaveHistory::SetProgramRoot(QString());
+        const QStringList lines = result.Out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[1].endsWith(QStringLiteral("\t1234567\t") + QDir::toNativeSeparators(FDir.filePath("patterns/Savedat[1].KRV.bak"))),
+                 qPrintable(lines[1]));
+        QCOMPARE(result.Status, 0);
     }
 
     // The versions of a save, newest first, from its history and beside it,
@@ -854,9 +991,60 @@ private slots:
     }
 
 #ifndef Q_OS_WIN
-    // Output to a pipe whose reader has gone ends with status 2, as the help
-    // says, not with a signal.
-    void aClosedPipeEndsWithStatusTwo()
+    // Output to a pipe whose reader has gone (mv4edit --dump | head) ends the
+    // program quietly, as it ends ls: by SIGPIPE, which a shell tells as
+    // status 141, and with nothing on its errors. Output to a full disk is
+    // still told, with status 2. The real program, its output a pipe whose
+    // reading end is closed before it starts (or /dev/full).
+    void closedPipeEndsQuietly_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("full");  // /dev/full rather than a closed pipe
+        QTest::newRow("dump, a closed pipe") << QStringList{"--dump", "Savedat1.KRV"} << false;
+        QTest::newRow("dump as text, a closed pipe") << QStringList{"--dump", "--text", "Savedat1.KRV"} << false;
+        QTest::newRow("check, a closed pipe") << QStringList{"--check", "Savedat1.KRV"} << false;
+        QTest::newRow("list, a closed pipe") << QStringList{"--list", "slots"} << false;
+        QTest::newRow("help, a closed pipe") << QStringList{"--help"} << false;
+        QTest::newRow("dump, a full disk") << QStringList{"--dump", "Savedat1.KRV"} << true;
+        QTest::newRow("dump as text, a full disk") << QStringList{"--dump", "--text", "Savedat1.KRV"} << true;
+        QTest::newRow("list, a full disk") << QStringList{"--list", "slots"} << true;
+    }
+
+    void closedPipeEndsQuietly()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, full);
+        QProcess program;
+        // In the child, before the program starts: its output replaced.
+        program.setChildProcessModifier([full] {
+            if (full) {
+                const int fd = ::open("/dev/full", O_WRONLY);
+                ::dup2(fd, STDOUT_FILENO);
+                return;
+            }
+            int ends[2];
+            if (::pipe(ends) != 0)
+                ::_exit(99);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+        });
+        program.start(QStringLiteral(MV4_EDITOR), arguments);
+        QVERIFY(program.waitForFinished(30000));
+        if (full) {
+            QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(program.exitCode(), int(TCommandLine::Trouble));
+            QCOMPARE(QString::fromUtf8(program.readAllStandardError()), QStringLiteral("mv4edit: 결과를 쓰지 못했습니다.\n"));
+        } else {
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(program.exitCode(), SIGPIPE);
+            QCOMPARE(program.readAllStandardError(), QByteArray());
+        }
+    }
+
+    // As a shell sees it: mv4edit ... | head ends with status 141, and the
+    // shell's terminal shows nothing of it. The JSON is far longer than a
+    // pipe holds.
+    void aClosedPipeIsStatus141InAShell()
     {
         QProcess shell;
         shell.start(QStringLiteral("bash"),
@@ -864,9 +1052,161 @@ private slots:
                                                           "echo ${PIPESTATUS[0]}"),
                      QStringLiteral(MV4_EDITOR)});
         QVERIFY(shell.waitForFinished(30000));
-        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QStringLiteral("2"));
-        QVERIFY2(QString::fromUtf8(shell.readAllStandardError()).contains(QStringLiteral("결과를 쓰지 못했습니다")),
-                 "the program says why");
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()).trimmed(), QStringLiteral("141"));
+        QCOMPARE(shell.readAllStandardError(), QByteArray());
+    }
+
+    // Names whose bytes are no UTF-8, as a disk from Korean Windows has
+    // them: listed, checked and dumped, each byte shown as \xHH (JSON: the
+    // stand-in \udcHH). The shown path, typed back in bash's $'...', names
+    // the file for the real program.
+    void namesThatAreNoUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("folder");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shownFolder");
+        QTest::addColumn<QString>("shownName");
+        QTest::addColumn<QString>("jsonName");  // as the JSON writes it, quotes and all
+
+        QTest::newRow("Latin-1 bytes") << QByteArray("latin1") << QByteArray("Save\xff\xfe.KRV") << QStringLiteral("latin1")
+                                       << QStringLiteral("Save\\xff\\xfe.KRV") << QStringLiteral("\"Save\\udcff\\udcfe.KRV\"");
+        // "파도누리4" in code page 949; C4 B5 in it happen to be UTF-8 (U+0135).
+        QTest::newRow("a folder named in code page 949")
+            << QByteArray("\xc6\xc4\xb5\xb5\xb4\xa9\xb8\xae" "4") << QByteArray("Savedat1.KRV")
+            << QStringLiteral("\\xc6\u0135\\xb5\\xb4\\xa9\\xb8\\xae4") << QStringLiteral("Savedat1.KRV")
+            << QStringLiteral("\"Savedat1.KRV\"");
+    }
+
+    void namesThatAreNoUtf8()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shownFolder);
+        QFETCH(QString, shownName);
+        QFETCH(QString, jsonName);
+        const QByteArray file = folder + '/' + name;
+        QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+        // Qt's removal of the test's folder sees no such name: they go here.
+        const auto removeAfter = qScopeGuard([&] {
+            ::unlink(file.constData());
+            ::rmdir(folder.constData());
+        });
+        {
+            QFile save;
+            const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+            QVERIFY(fd >= 0 && save.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+            QCOMPARE(save.write(FDemo), FDemo.size());
+        }
+        const QString shownPath = shownFolder + QLatin1Char('/') + shownName;
+        const QString summary = QStringLiteral("\t알고트 릴\t23\t릴 상회\t1234567\t\n");
+
+        TResult result = Run({QStringLiteral("--list"), SystemPath::Decode(folder)});
+        QCOMPARE(result.Out, QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n") + shownName + summary);
+        QCOMPARE(result.Status, 0);
+        result = Run({QStringLiteral("--list"), QStringLiteral("--json"), SystemPath::Decode(folder)});
+        QVERIFY2(result.Out.startsWith(QStringLiteral("{\"file\": ") + jsonName + QStringLiteral(", \"save\": true")),
+                 qPrintable(result.Out));
+        result = Run({QStringLiteral("--check"), SystemPath::Decode(file)});
+        QCOMPARE(result.Out, shownPath + QStringLiteral(": 정상\n"));
+        QCOMPARE(result.Status, 0);
+        result = Run({QStringLiteral("--dump"), QStringLiteral("--text"), SystemPath::Decode(file)});
+        QVERIFY2(result.Out.startsWith(QStringLiteral("화일: ") + shownPath + QStringLiteral("\n크기: 30742 바이트\n")),
+                 qPrintable(result.Out.left(200)));
+
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        shell.setProcessEnvironment(environment);
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("\"$0\" --check $'%1'").arg(shownPath),
+                                             QStringLiteral(MV4_EDITOR)});
+        QVERIFY(shell.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(shell.readAllStandardOutput()), shownPath + QStringLiteral(": 정상\n"));
+        QCOMPARE(shell.exitCode(), 0);
+    }
+
+    // Why a file is not read, by what stands at its name, named on a line of
+    // its own: --check gives the message and the cause, --list the same on
+    // the file's line. The real program; a file the player may not read is
+    // read by user nobody, as root reads any file.
+    void unreadFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("listed");  // --list has a line for it
+
+        const QString notFound = QStringLiteral("읽을 화일을 찻을 수 없습니다.");
+        QTest::newRow("empty") << "empty" << notFound << QStringLiteral("화일이 비어 있습니다(0 바이트).") << true;
+        QTest::newRow("a folder") << "folder" << notFound << QStringLiteral("그 이름으로 폴더가 있습니다.") << false;
+        QTest::newRow("no permission to read") << "unreadable" << QStringLiteral("읽을 화일을 여는데 실패했습니다.")
+                                               << QStringLiteral("화일을 읽을 권한이 없습니다.") << true;
+        QTest::newRow("a named pipe") << "fifo" << notFound << APipe << true;
+        QTest::newRow("a device") << "device" << notFound << ADevice << true;
+        QTest::newRow("missing") << "missing" << notFound << NoFile << false;
+        QTest::newRow("a link to nothing") << "dangling" << notFound << NoFile << true;
+    }
+
+    void unreadFilesSayWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, cause);
+        QFETCH(bool, listed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString save = dir.filePath(QStringLiteral("Savedat1.KRV"));
+        const QByteArray path = QFile::encodeName(save);
+        if (kind == "empty")
+            Write(save, QByteArray());
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(save));
+        else if (kind == "unreadable")
+            Write(save, FDemo);
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == "device")
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), save));
+        else if (kind == "dangling")
+            QVERIFY(QFile::link(QStringLiteral("nothing"), save));
+        QStringList prefix;
+        if (kind == "unreadable") {
+            // Root reads any file: the reader is user nobody, who may enter
+            // the folder but not read the file.
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(path.constData(), 0600) == 0);
+            if (::geteuid() == 0) {
+                if (QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+                    QSKIP("root reads any file, and setpriv, to read as another user, is not installed");
+                prefix = QStringList{QStringLiteral("setpriv"), QStringLiteral("--reuid=65534"),
+                                     QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups")};
+            }
+        }
+        const auto run = [&](const QStringList& arguments, QString& out) {
+            QProcess program;
+            program.setWorkingDirectory(dir.path());
+            const QStringList command = prefix + QStringList{QStringLiteral(MV4_EDITOR)} + arguments;
+            program.start(command.first(), command.mid(1));
+            // A hang guard only: nothing here is waited on.
+            if (!program.waitForFinished(20000))
+                program.kill();
+            out = QString::fromUtf8(program.readAllStandardOutput());
+            return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+        };
+
+        QString out;
+        QCOMPARE(run({QStringLiteral("--check"), QStringLiteral("Savedat1.KRV")}, out), 1);
+        QCOMPARE(out, QStringLiteral("Savedat1.KRV: %1\nSavedat1.KRV: %2\n")
+                          .arg(message, Cause(cause, QStringLiteral("Savedat1.KRV"))));
+        const int status = run({QStringLiteral("--list")}, out);
+        if (!listed) {
+            QCOMPARE(out, QString());
+            QCOMPARE(status, 0);
+            return;
+        }
+        QCOMPARE(out, QStringLiteral("화일\t주인공\t레벨\t세력\t보유금\t백업\n"
+                                     "Savedat1.KRV\t세이브 아님: %1 %2\t\t\t\t\n")
+                          .arg(message, Cause(cause, QStringLiteral("./Savedat1.KRV"))));
+        QCOMPARE(status, 1);
     }
 
     // The real program lists a folder whose saves' names stand for a named

@@ -11,12 +11,16 @@
 #include "support/TSaveFixture.h"
 #include "support/TScriptedAnswerer.h"
 #include "text/Cp949.h"
+#include "text/Printable.h"
+#include "text/SystemPath.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
 #include <functional>
+#include <fcntl.h>
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,7 +55,7 @@ const QString AFolder = QStringLiteral("그 이름으로 폴더가 있습니다.
 const QString APipe = QStringLiteral("화일이 아니라 파이프입니다. 기다리지 않고 읽기를 그만두었습니다.");
 const QString ADevice = QStringLiteral("화일이 아니라 장치입니다. 장치는 읽지 않습니다.");
 const QString EmptyFile = QStringLiteral("화일이 비어 있습니다(0 바이트).");
-const QString NoPermission = QStringLiteral("화일을 읽거나 쓸 권한이 없습니다.");
+const QString NoPermission = QStringLiteral("화일을 읽을 권한이 없습니다.");
 const QString DeviceError = QStringLiteral("디스크를 읽거나 쓰는 중에 장치 오류가 났습니다.");
 const QString ChangedWhileRead = QStringLiteral("읽는 동안 다른 프로그램이 화일을 바꾸었습니다. 잠시 뒤에 다시 해 주십시오.");
 
@@ -61,7 +65,7 @@ QString WithCause(const QString& message, const QString& cause, const QString& p
 {
     if (cause.isEmpty())
         return message;
-    return message + QStringLiteral("\n원인: ") + cause + QStringLiteral(" (") + QDir::toNativeSeparators(path)
+    return message + QStringLiteral("\n원인: ") + cause + QStringLiteral(" (") + Printable::Path(path)
         + QLatin1Char(')');
 }
 
@@ -177,6 +181,8 @@ private slots:
     void largeFilesAreJudgedByTheirHeader();
     void failedReadsKeepTheEarlierImage_data();
     void failedReadsKeepTheEarlierImage();
+    void namesThatAreNoUtf8_data();
+    void namesThatAreNoUtf8();
     void aFileWrittenWhileReadIsNeverTakenHalfAndHalf_data();
     void aFileWrittenWhileReadIsNeverTakenHalfAndHalf();
     void discardQuestion_data();
@@ -381,6 +387,89 @@ void TestLoadSave::failedReadsKeepTheEarlierImage()
     QVERIFY(!report.Result);
     QCOMPARE(report.FileName, good);
     QCOMPARE(report.Messages.join('\n'), WithCause(message, cause, other));
+}
+
+void TestLoadSave::namesThatAreNoUtf8_data()
+{
+    QTest::addColumn<QByteArray>("folder");  // under the test's folder
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("there");         // false: nothing of that name
+    QTest::addColumn<QString>("shown");      // the path's end as a message names it
+
+    QTest::newRow("Latin-1 bytes in the name") << QByteArray("latin1") << QByteArray("Save\xff\xfe.KRV") << true
+                                               << QStringLiteral("Save\\xff\\xfe.KRV");
+    // "파도누리4" in code page 949, as a disk from Korean Windows keeps it.
+    QTest::newRow("a folder named in code page 949") << QByteArray("\xc6\xc4\xb5\xb5\xb4\xa9\xb8\xae" "4")
+                                                     << QByteArray("Savedat1.KRV") << true
+                                                     << QStringLiteral("\\xc6\u0135\\xb5\\xb4\\xa9\\xb8\\xae4/Savedat1.KRV");
+    // The folder is there: what is missing is the file.
+    QTest::newRow("missing, in a folder named in code page 949")
+        << QByteArray("\xc6\xc4\xb5\xb5") << QByteArray("Savedat2.KRV") << false
+        << QStringLiteral("\\xc6\u0135\\xb5/Savedat2.KRV");
+}
+
+// A save under a name whose bytes are no UTF-8 opens as the window opens the
+// file named on its command line; one that is missing is told as missing,
+// its name shown with the bytes as codes.
+void TestLoadSave::namesThatAreNoUtf8()
+{
+    QFETCH(QByteArray, folder);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, there);
+    QFETCH(QString, shown);
+    const QByteArray root = QFile::encodeName(FDir.path()) + '/';
+    QVERIFY(::mkdir((root + folder).constData(), 0700) == 0);
+    const QByteArray bytes = root + folder + '/' + name;
+    // Qt's removal of the test's folder sees no such name: they go here.
+    const auto removeAfter = qScopeGuard([&] {
+        ::unlink(bytes.constData());
+        ::rmdir((root + folder).constData());
+    });
+    const QByteArray save = TSaveFixture().SetProtagonist(1).SetGold(1, 2468).Bytes();
+    if (there) {
+        QFile file;
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(fd >= 0 && file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        QCOMPARE(file.write(save), save.size());
+        file.close();
+    }
+    const QString path = SystemPath::Decode(bytes);
+
+    TScriptedAnswerer answers;
+    TDataCtrl data;
+    if (!there) {
+        QVERIFY(!data.LoadFile(path));
+        QCOMPARE(answers.Texts(), QStringList{WithCause(NotFound, NoFile, path)});
+        QVERIFY(answers.Texts().value(0).endsWith(shown + QLatin1Char(')')));
+        return;
+    }
+    QVERIFY(data.LoadFile(path));
+    QCOMPARE(answers.Texts(), QStringList());
+    QCOMPARE(data.FFileName, path);
+    QCOMPARE(ImageBytes(data), save);
+    QCOMPARE(data.Gold(), 2468);
+
+    // Such a name is not written: the player is told why, the file keeps its
+    // bytes, nothing is made beside it, and the change waits.
+    Bytes::SetI32(data.FGold, 1357);
+    data.FModified = true;
+    QVERIFY(!data.SaveFile());
+    QCOMPARE(answers.Texts(),
+             QStringList{SaveOpenFailed + QStringLiteral("\n원인: 화일이나 폴더의 이름이 UTF-8이 아니라서 이 에디터는 그 "
+                                                         "이름으로 저장하지 못합니다. 이름을 바꾼 뒤 다시 열어 "
+                                                         "주십시오. (%1)").arg(Printable::Path(path))});
+    QVERIFY(data.FModified);
+    QFile file;
+    const int fd = ::open(bytes.constData(), O_RDONLY);
+    QVERIFY(fd >= 0 && file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    QCOMPARE(file.readAll(), save);
+    DIR* dir = ::opendir((root + folder).constData());
+    QVERIFY(dir);
+    int entries = 0;
+    while (const dirent* entry = ::readdir(dir))
+        entries += qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0;
+    ::closedir(dir);
+    QCOMPARE(entries, 1);
 }
 
 void TestLoadSave::aFileWrittenWhileReadIsNeverTakenHalfAndHalf_data()

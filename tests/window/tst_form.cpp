@@ -14,6 +14,7 @@
 #include "save/Bytes.h"
 #include "save/SaveLayout.h"
 #include "text/Cp949.h"
+#include "text/SystemPath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,6 +34,11 @@
 #include <QtTest>
 
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString NotASave = QStringLiteral("올바른 파도누리4의 데이터가 아닙니다.");
@@ -146,13 +152,67 @@ private slots:
         QCOMPARE(answers.Messages().size(), 0);
     }
 
+    // The file named on the command line opens, whatever its name's bytes:
+    // main() passes the argument decoded as SystemPath decodes it. The
+    // button shows the name as a terminal would.
+    void FileOnTheCommandLineOpensWithoutTheDialog_data()
+    {
+        QTest::addColumn<QByteArray>("folder");  // made in the runner's folder; empty for none
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lower case") << QByteArray() << QByteArray("Savedat3.krv") << QStringLiteral("Savedat3.krv");
+        QTest::newRow("a direction override")
+            << QByteArray() << QByteArray("rlo\xe2\x80\xaeVRK.exe.KRV") << QStringLiteral("rlo\\u202eVRK.exe.KRV");
+#ifdef Q_OS_UNIX
+        QTest::newRow("Latin-1 bytes") << QByteArray() << QByteArray("Save\xff\xfe.KRV")
+                                       << QStringLiteral("Save\\xff\\xfe.KRV");
+        // "파도누리4" in code page 949.
+        QTest::newRow("a folder named in code page 949") << QByteArray("\xc6\xc4\xb5\xb5\xb4\xa9\xb8\xae" "4")
+                                                         << QByteArray("Savedat1.KRV") << QStringLiteral("Savedat1.KRV");
+#endif
+    }
+
     void FileOnTheCommandLineOpensWithoutTheDialog()
     {
-        TFormRunner runner(Hero(), QStringLiteral("Savedat3.krv"));
-        TForm1 form(runner.Path());
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        // By the bytes on POSIX systems, where Qt's calls would not find them.
+        const auto move = [](const QByteArray& from, const QByteArray& to) {
+#ifdef Q_OS_UNIX
+            return ::rename(from.constData(), to.constData()) == 0;
+#else
+            return QFile::rename(SystemPath::Decode(from), SystemPath::Decode(to));
+#endif
+        };
+        TFormRunner runner(Hero());
+        const QByteArray written = SystemPath::Encode(runner.Path());
+        QByteArray where = SystemPath::Encode(QFileInfo(runner.Path()).path()) + '/';
+#ifdef Q_OS_UNIX
+        if (!folder.isEmpty()) {
+            where += folder + '/';
+            QVERIFY(::mkdir(where.constData(), 0700) == 0);
+        }
+#endif
+        const QByteArray bytes = where + name;
+        QVERIFY(move(written, bytes));
+        // Back where Qt's removal of the runner's folder sees it.
+        const auto putBack = qScopeGuard([&] {
+            move(bytes, written);
+#ifdef Q_OS_UNIX
+            if (!folder.isEmpty())
+                ::rmdir(where.constData());
+#endif
+        });
+
+        TScriptedAnswerer answers;
+        const QString path = SystemPath::Decode(bytes);
+        TForm1 form(path);
+        QCOMPARE(answers.Texts(), QStringList());
         QCOMPARE(runner.OpenDialogRuns(), 0);
-        QCOMPARE(form.FileNameBtn->text(), QStringLiteral("Savedat3.krv"));
-        QCOMPARE(form.Data().FFileName, runner.Path());
+        QCOMPARE(form.FileNameBtn->text(), shown);
+        QCOMPARE(form.Data().FFileName, path);
+        QCOMPARE(form.GoldSpinEdit->Value(), 5000000);
     }
 
     void EveryNamedControlCarriesItsName()
