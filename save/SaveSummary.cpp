@@ -41,11 +41,7 @@ QStringList TSaveSummary::BackupsOf(const QString& path)
 {
     QStringList backups;
     for (const QString& suffix : {QStringLiteral(".orig"), QStringLiteral(".bak")})
-<<<<<<< HEAD
-        if (QFileInfo(path + suffix).isFile())
-=======
         if (!RegularFile::KindAt(path + suffix))
->>>>>>> clisafe
             backups.append(suffix);
     return backups;
 }
