@@ -47,7 +47,8 @@ void TDataCtrl::ShowFileName()
     QPushButton* button = Form1->FileNameBtn;
     // The name as a terminal would show it: a direction override cannot turn
     // it round, and a byte that is no UTF-8 shows as its code.
-    button->setText(Printable::Name(QFileInfo(FFileName).fileName()));
+    // A '&' in the name is shown as itself, not taken for an access key.
+    button->setText(Printable::Name(QFileInfo(FFileName).fileName()).replace(QLatin1Char('&'), QLatin1String("&&")));
     // A name too long for the button is cut, and a save found in the virtual
     // store is not where it was chosen: the whole path is then its tooltip.
     button->setToolTip(FFromVirtualStore || button->sizeHint().width() > button->width()

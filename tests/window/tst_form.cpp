@@ -629,6 +629,7 @@ private slots:
         QTest::addColumn<bool>("cut");
         QTest::newRow("a save's usual name") << "Savedat1.KRV" << false;
         QTest::newRow("a name too long for the button") << "Savedat1 - 지난주 항해 중간에 남겨둔 세이브.KRV" << true;
+        QTest::newRow("an ampersand, which is no access key") << "Save&Load.KRV" << false;
     }
 
     void FileNameButtonOffersTheWholePathWhenCut()
@@ -637,7 +638,7 @@ private slots:
         QFETCH(bool, cut);
         TFormRunner runner(Hero(), fileName);
         QVERIFY(runner.Start());
-        QCOMPARE(runner.Form().FileNameBtn->text(), fileName);
+        QCOMPARE(runner.Form().FileNameBtn->text(), QString(fileName).replace(QLatin1Char('&'), QLatin1String("&&")));
         QCOMPARE(runner.Form().FileNameBtn->toolTip(),
                  cut ? QDir::toNativeSeparators(QFileInfo(runner.Path()).absoluteFilePath()) : QString());
     }
