@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <string>
 #include <utility>
 
 #ifdef Q_OS_WIN
@@ -67,6 +69,22 @@ QString ShortNamesUndone(const QString& path)
     }
     return name;
 }
+
+#ifdef Q_OS_WIN
+// Windows' short spelling of an existing path; empty when it has none.
+QString ShortName(const QString& path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD size = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (size == 0)
+        return QString();
+    std::wstring shortName(size, L'\0');
+    const DWORD written = GetShortPathNameW(name.c_str(), shortName.data(), size);
+    if (written == 0 || written >= size)
+        return QString();
+    return QString::fromWCharArray(shortName.data(), static_cast<int>(written));
+}
+#endif
 }  // namespace
 
 class TestSaveFiles : public QObject
@@ -84,6 +102,8 @@ private slots:
     void virtualStorePaths_data();
     void virtualStorePaths();
     void aSaveUnderAProgramFolderOpensItsVirtualStoreCopy();
+    void aSaveInAnySpellingOpensItsVirtualStoreCopy_data();
+    void aSaveInAnySpellingOpensItsVirtualStoreCopy();
     void aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data();
     void aSaveTheEditorMayNotWriteGoesToTheVirtualStore();
     void saveHeldOpenByAnotherProgram_data();
@@ -361,6 +381,71 @@ void TestSaveFiles::aSaveUnderAProgramFolderOpensItsVirtualStoreCopy()
     QCOMPARE(data.Gold(), 2222);
     QFile::remove(copy);
     QDir(folder).removeRecursively();
+}
+
+void TestSaveFiles::aSaveInAnySpellingOpensItsVirtualStoreCopy_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("its short name") << "short";
+    QTest::newRow("'..' that leaves and comes back") << "dots";
+    QTest::newRow(R"("\\?\")") << "prefix";
+    QTest::newRow("relative to the current folder") << "relative";
+}
+
+// On Windows: however the save under a program folder is named, the editor
+// opens the virtual store's copy, the one the game uses.
+void TestSaveFiles::aSaveInAnySpellingOpensItsVirtualStoreCopy()
+{
+    QFETCH(QString, spelling);
+    const QStringList programs = VirtualStore::ProgramFolders();
+    if (programs.isEmpty() || VirtualStore::LocalAppData().isEmpty())
+        QSKIP("only Windows has program folders and a virtual store");
+#ifdef Q_OS_WIN
+    const QString folderName = QStringLiteral("mv4edit 여러 이름 시험");
+    const QString folder = QDir(programs.front()).filePath(folderName);
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Savedat1.KRV"));
+    const QString copy = VirtualStore::PathFor(chosen, VirtualStore::LocalAppData(), programs);
+    QVERIFY(!copy.isEmpty());
+    const QString current = QDir::currentPath();
+    const auto cleanUp = qScopeGuard([&] {
+        QDir::setCurrent(current);
+        QDir(QFileInfo(copy).path()).removeRecursively();
+        QDir(folder).removeRecursively();
+    });
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("세이브"))));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(TSaveFixture().SetGold(0, 1111).WriteTo(chosen));
+    QVERIFY(TSaveFixture().SetGold(0, 2222).WriteTo(copy));
+
+    QString path;
+    if (spelling == QLatin1String("short")) {
+        path = ShortName(chosen);
+        if (path.isEmpty() || path.compare(QDir::toNativeSeparators(chosen), Qt::CaseInsensitive) == 0)
+            QSKIP("this system gives the folders no short (8.3) names");
+        qInfo("short name: %s", qPrintable(path));
+    } else if (spelling == QLatin1String("dots")) {
+        // Through a folder outside the program folder, and back.
+        path = QDir::toNativeSeparators(chosen.left(3) + QStringLiteral("users/../")
+                                        + QDir(folder).filePath(QStringLiteral("세이브/.././Savedat1.KRV")).mid(3));
+    } else if (spelling == QLatin1String("prefix")) {
+        path = QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(chosen);
+    } else {
+        QVERIFY(QDir::setCurrent(programs.front()));
+        path = folderName + QStringLiteral("\\Savedat1.KRV");
+    }
+    TDataCtrl data;
+    QVERIFY2(data.LoadFile(path), qPrintable(path));
+    QVERIFY(data.FFromVirtualStore);
+    QCOMPARE(QFileInfo(data.FFileName).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    QCOMPARE(data.Gold(), 2222);
+    if (spelling == QLatin1String("short")) {
+        // A save not there yet, in a folder named short, has its place in the store too.
+        const QString unsaved = QStringLiteral("새 세이브.KRV");
+        const QString named = QFileInfo(path).path() + QLatin1Char('\\') + unsaved;
+        QCOMPARE(VirtualStore::PathFor(named, VirtualStore::LocalAppData(), programs),
+                 QFileInfo(copy).path() + QLatin1Char('/') + unsaved);
+    }
+#endif
 }
 
 void TestSaveFiles::aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data()
