@@ -11,8 +11,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <string>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #ifndef NOMINMAX
@@ -44,6 +48,43 @@ QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+// The short (8.3) names of a player's system, undone as GetLongPathNameW
+// would: the mapping's tables run on every system.
+QString ShortNamesUndone(const QString& path)
+{
+    static const std::pair<const char*, const char*> ShortNames[] = {
+        {"C:/PROGRA~1", "C:/Program Files"},
+        {"C:/PROGRA~2", "C:/Program Files (x86)"},
+        {"C:/Program Files (x86)/Game/SAVEDG~1", "C:/Program Files (x86)/Game/Saved Games"},
+        {"C:/Users/플레이~1", "C:/Users/플레이어"},
+        {"E:/MYPROG~1", "E:/My Programs"},
+    };
+    QString name = path;
+    for (const auto& [shortName, longName] : ShortNames) {
+        const QString prefix = QString::fromUtf8(shortName);
+        if (name.startsWith(prefix, Qt::CaseInsensitive)
+            && (name.size() == prefix.size() || name.at(prefix.size()) == QLatin1Char('/')))
+            name = QString::fromUtf8(longName) + name.mid(prefix.size());
+    }
+    return name;
+}
+
+#ifdef Q_OS_WIN
+// Windows' short spelling of an existing path; empty when it has none.
+QString ShortName(const QString& path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    const DWORD size = GetShortPathNameW(name.c_str(), nullptr, 0);
+    if (size == 0)
+        return QString();
+    std::wstring shortName(size, L'\0');
+    const DWORD written = GetShortPathNameW(name.c_str(), shortName.data(), size);
+    if (written == 0 || written >= size)
+        return QString();
+    return QString::fromWCharArray(shortName.data(), static_cast<int>(written));
+}
+#endif
 }  // namespace
 
 class TestSaveFiles : public QObject
@@ -56,9 +97,13 @@ private slots:
     void loadAndSaveUnderAnyName();
     void badFilesAreRefused_data();
     void badFilesAreRefused();
+    void canonicalPaths_data();
+    void canonicalPaths();
     void virtualStorePaths_data();
     void virtualStorePaths();
     void aSaveUnderAProgramFolderOpensItsVirtualStoreCopy();
+    void aSaveInAnySpellingOpensItsVirtualStoreCopy_data();
+    void aSaveInAnySpellingOpensItsVirtualStoreCopy();
     void aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data();
     void aSaveTheEditorMayNotWriteGoesToTheVirtualStore();
     void saveHeldOpenByAnotherProgram_data();
@@ -185,9 +230,46 @@ void TestSaveFiles::badFilesAreRefused()
     QCOMPARE(data.Gold(), 4242);
 }
 
+// A path as Windows resolves it, the way the virtual store's mapping sees it.
+void TestSaveFiles::canonicalPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("currentDir");
+    QTest::addColumn<QString>("canonical");  // empty: no place
+    QTest::newRow("a drive's root") << R"(C:\)" << QString() << "C:/";
+    QTest::newRow("'..' above a drive's root") << R"(C:\..\x)" << QString() << "C:/x";
+    QTest::newRow("a lower-case drive letter") << R"(c:\Games\.\x\)" << QString() << "C:/Games/x";
+    QTest::newRow("a share") << R"(\\server\share\x)" << QString() << "//server/share/x";
+    QTest::newRow("'..' above a share") << R"(\\server\share\..\..\x)" << QString() << "//server/share/x";
+    QTest::newRow("a server without a share") << R"(\\server)" << QString() << QString();
+    QTest::newRow(R"("\\?\UNC\")") << R"(\\?\UNC\server\share\x)" << QString() << "//server/share/x";
+    QTest::newRow(R"("\\.\")") << R"(\\.\C:\x)" << QString() << "C:/x";
+    QTest::newRow(R"(NT's "\??\")") << R"(\??\C:\x)" << QString() << "C:/x";
+    QTest::newRow("a volume by its name") << R"(\\?\Volume{26a21bda-a627-11d7-9931-806e6f6e6963}\x)" << QString()
+                                          << QString();
+    QTest::newRow("relative, no current folder") << R"(x\y)" << QString() << QString();
+    QTest::newRow("relative, the current folder relative too") << R"(x\y)" << "Games" << QString();
+    QTest::newRow("relative to a share") << R"(x\..\y)" << R"(\\server\share\dir)" << "//server/share/dir/y";
+    QTest::newRow("rooted on the current share") << R"(\x)" << "//server/share/dir" << "//server/share/x";
+    QTest::newRow("a drive alone: its current folder") << "C:" << R"(C:\Games)" << "C:/Games";
+    QTest::newRow("another drive alone: not known") << "D:" << R"(C:\Games)" << QString();
+    QTest::newRow(R"(drive-relative after "\\?\")") << R"(\\?\C:x)" << R"(C:\Games)" << QString();
+    QTest::newRow("short names made long, after '..'") << R"(c:\progra~2\x\..\..\PROGRA~1\y)" << QString()
+                                                     << "C:/Program Files/y";
+}
+
+void TestSaveFiles::canonicalPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, currentDir);
+    QFETCH(QString, canonical);
+    QCOMPARE(VirtualStore::Canonical(path, currentDir, ShortNamesUndone), canonical);
+}
+
 // Where UAC's virtual store keeps a file that a program under one of the
 // program folders may not write: the same path, without its drive, under
-// %LOCALAPPDATA%\VirtualStore.
+// %LOCALAPPDATA%\VirtualStore. A save named in any spelling of that place
+// (short names, "..", a relative path, a "\\?\" prefix) has the same copy.
 void TestSaveFiles::virtualStorePaths_data()
 {
     QTest::addColumn<QString>("path");
@@ -207,16 +289,70 @@ void TestSaveFiles::virtualStorePaths_data()
     QTest::newRow("a folder that only starts alike") << R"(C:\Program Files Extra\Savedat1.KRV)" << QString();
     QTest::newRow("the program folder itself") << R"(C:\Program Files\)" << QString();
     QTest::newRow("outside") << R"(C:\Users\플레이어\Documents\Savedat1.KRV)" << QString();
+
+    const QString game = store + "/Program Files (x86)/Game/Savedat1.KRV";
+    QTest::newRow("'..' that stays inside") << R"(C:\Program Files (x86)\Game\Saves\..\Savedat1.KRV)" << game;
+    QTest::newRow("'..' into another game's folder") << R"(C:\Program Files (x86)\Game\..\Other\Savedat1.KRV)"
+                                                     << store + "/Program Files (x86)/Other/Savedat1.KRV";
+    QTest::newRow("'..' out of the program folder") << R"(C:\Program Files (x86)\..\Users\플레이어\Savedat1.KRV)"
+                                                    << QString();
+    QTest::newRow("'..' out of the drive's first folder")
+        << R"(C:\Program Files (x86)\..\..\Users\플레이어\Documents\Savedat1.KRV)" << QString();
+    QTest::newRow("'..' into the virtual store itself")
+        << R"(C:\Program Files (x86)\..\Users\플레이어\AppData\Local\VirtualStore\Program Files (x86)\Game\Savedat1.KRV)"
+        << QString();
+    QTest::newRow("'..' back into a program folder") << R"(C:\Users\..\Program Files\KOEI\Savedat2.KRV)"
+                                                     << store + "/Program Files/KOEI/Savedat2.KRV";
+    QTest::newRow("'..' above the drive's root") << R"(C:\..\..\Program Files (x86)\Game\Savedat1.KRV)" << game;
+    QTest::newRow("'.'") << R"(C:\Program Files (x86)\.\Game\.\Savedat1.KRV)" << game;
+    QTest::newRow("the program folder's short name") << R"(C:\PROGRA~2\Game\Savedat1.KRV)" << game;
+    QTest::newRow("the program folder's short name in lower case") << R"(c:\progra~2\Game\Savedat1.KRV)" << game;
+    QTest::newRow("a subfolder's short name") << R"(C:\Program Files (x86)\Game\SAVEDG~1\Savedat1.KRV)"
+                                              << store + "/Program Files (x86)/Game/Saved Games/Savedat1.KRV";
+    QTest::newRow("short names and '..'") << R"(C:\PROGRA~2\Game\SAVEDG~1\..\..\Game\SAVEDG~1\Savedat1.KRV)"
+                                          << store + "/Program Files (x86)/Game/Saved Games/Savedat1.KRV";
+    QTest::newRow(R"("\\?\")") << R"(\\?\C:\Program Files (x86)\Game\Savedat1.KRV)" << game;
+    QTest::newRow(R"("\\?\" and a short name)") << R"(\\?\C:\PROGRA~2\Game\Savedat1.KRV)" << game;
+    QTest::newRow(R"("\\.\")") << R"(\\.\C:\Program Files (x86)\Game\Savedat1.KRV)" << game;
+    QTest::newRow(R"("\\?\UNC\": a share)") << R"(\\?\UNC\server\share\Program Files (x86)\Game\Savedat1.KRV)"
+                                            << QString();
+    QTest::newRow("a share") << R"(\\server\share\Program Files (x86)\Game\Savedat1.KRV)" << QString();
+    // The current folder is C:\PROGRA~2\Game.
+    QTest::newRow("relative") << "Savedat1.KRV" << game;
+    QTest::newRow("relative, with '..'") << R"(..\Other\Savedat1.KRV)"
+                                         << store + "/Program Files (x86)/Other/Savedat1.KRV";
+    QTest::newRow("relative, out of the program folder") << R"(..\..\Savedat1.KRV)" << QString();
+    QTest::newRow("rooted on the current drive") << R"(\Program Files\KOEI\Savedat2.KRV)"
+                                                 << store + "/Program Files/KOEI/Savedat2.KRV";
+    QTest::newRow("relative to its drive's current folder") << R"(C:Saves\Savedat1.KRV)"
+                                                            << store + "/Program Files (x86)/Game/Saves/Savedat1.KRV";
+    QTest::newRow("relative to another drive's current folder") << R"(D:Game\Savedat1.KRV)" << QString();
+    QTest::newRow("forward and back slashes") << R"(C:/Program Files (x86)\Game/Savedat1.KRV)" << game;
+    QTest::newRow("doubled separators") << R"(C:\\Program Files (x86)\\\Game\\Savedat1.KRV)" << game;
+    QTest::newRow("trailing separators") << R"(C:\Program Files (x86)\Game\Savedat1.KRV\\)" << game;
+    QTest::newRow("another case and a short name") << R"(C:\PROGRA~2\GAME\savedat1.krv)"
+                                                   << store + "/Program Files (x86)/GAME/savedat1.krv";
+    QTest::newRow("a program folder given short, chosen long") << R"(E:\My Programs\Game\Savedat1.KRV)"
+                                                               << store + "/My Programs/Game/Savedat1.KRV";
+    QTest::newRow("a program folder given short, chosen short") << R"(e:\myprog~1\Game\Savedat1.KRV)"
+                                                                << store + "/My Programs/Game/Savedat1.KRV";
 }
 
 void TestSaveFiles::virtualStorePaths()
 {
     QFETCH(QString, path);
     QFETCH(QString, copy);
-    const QStringList programs{R"(C:\Program Files)", R"(C:\Program Files (x86))", R"(D:\Apps64\)"};
-    QCOMPARE(VirtualStore::PathFor(path, R"(C:\Users\플레이어\AppData\Local)", programs), copy);
+    // As the environment may give them: %ProgramFiles% on E: short.
+    const QStringList programs{R"(C:\Program Files)", R"(C:\Program Files (x86))", R"(D:\Apps64\)",
+                               R"(E:\MYPROG~1)"};
+    const QString current = R"(C:\PROGRA~2\Game)";
+    const QString local = R"(C:\Users\플레이어\AppData\Local)";
+    QCOMPARE(VirtualStore::PathFor(path, local, programs, current, ShortNamesUndone), copy);
+    // %LOCALAPPDATA% given short names the same store.
+    const QString localShort = R"(C:\Users\플레이~1\AppData\Local\)";
+    QCOMPARE(VirtualStore::PathFor(path, localShort, programs, current, ShortNamesUndone), copy);
     // Without a %LOCALAPPDATA%, no store.
-    QCOMPARE(VirtualStore::PathFor(path, QString(), programs), QString());
+    QCOMPARE(VirtualStore::PathFor(path, QString(), programs, current, ShortNamesUndone), QString());
 }
 
 // On Windows (under Wine in the Windows check): a save chosen under a program
@@ -245,6 +381,71 @@ void TestSaveFiles::aSaveUnderAProgramFolderOpensItsVirtualStoreCopy()
     QCOMPARE(data.Gold(), 2222);
     QFile::remove(copy);
     QDir(folder).removeRecursively();
+}
+
+void TestSaveFiles::aSaveInAnySpellingOpensItsVirtualStoreCopy_data()
+{
+    QTest::addColumn<QString>("spelling");
+    QTest::newRow("its short name") << "short";
+    QTest::newRow("'..' that leaves and comes back") << "dots";
+    QTest::newRow(R"("\\?\")") << "prefix";
+    QTest::newRow("relative to the current folder") << "relative";
+}
+
+// On Windows: however the save under a program folder is named, the editor
+// opens the virtual store's copy, the one the game uses.
+void TestSaveFiles::aSaveInAnySpellingOpensItsVirtualStoreCopy()
+{
+    QFETCH(QString, spelling);
+    const QStringList programs = VirtualStore::ProgramFolders();
+    if (programs.isEmpty() || VirtualStore::LocalAppData().isEmpty())
+        QSKIP("only Windows has program folders and a virtual store");
+#ifdef Q_OS_WIN
+    const QString folderName = QStringLiteral("mv4edit 여러 이름 시험");
+    const QString folder = QDir(programs.front()).filePath(folderName);
+    const QString chosen = QDir(folder).filePath(QStringLiteral("Savedat1.KRV"));
+    const QString copy = VirtualStore::PathFor(chosen, VirtualStore::LocalAppData(), programs);
+    QVERIFY(!copy.isEmpty());
+    const QString current = QDir::currentPath();
+    const auto cleanUp = qScopeGuard([&] {
+        QDir::setCurrent(current);
+        QDir(QFileInfo(copy).path()).removeRecursively();
+        QDir(folder).removeRecursively();
+    });
+    QVERIFY(QDir().mkpath(QDir(folder).filePath(QStringLiteral("세이브"))));
+    QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+    QVERIFY(TSaveFixture().SetGold(0, 1111).WriteTo(chosen));
+    QVERIFY(TSaveFixture().SetGold(0, 2222).WriteTo(copy));
+
+    QString path;
+    if (spelling == QLatin1String("short")) {
+        path = ShortName(chosen);
+        if (path.isEmpty() || path.compare(QDir::toNativeSeparators(chosen), Qt::CaseInsensitive) == 0)
+            QSKIP("this system gives the folders no short (8.3) names");
+        qInfo("short name: %s", qPrintable(path));
+    } else if (spelling == QLatin1String("dots")) {
+        // Through a folder outside the program folder, and back.
+        path = QDir::toNativeSeparators(chosen.left(3) + QStringLiteral("users/../")
+                                        + QDir(folder).filePath(QStringLiteral("세이브/.././Savedat1.KRV")).mid(3));
+    } else if (spelling == QLatin1String("prefix")) {
+        path = QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(chosen);
+    } else {
+        QVERIFY(QDir::setCurrent(programs.front()));
+        path = folderName + QStringLiteral("\\Savedat1.KRV");
+    }
+    TDataCtrl data;
+    QVERIFY2(data.LoadFile(path), qPrintable(path));
+    QVERIFY(data.FFromVirtualStore);
+    QCOMPARE(QFileInfo(data.FFileName).canonicalFilePath(), QFileInfo(copy).canonicalFilePath());
+    QCOMPARE(data.Gold(), 2222);
+    if (spelling == QLatin1String("short")) {
+        // A save not there yet, in a folder named short, has its place in the store too.
+        const QString unsaved = QStringLiteral("새 세이브.KRV");
+        const QString named = QFileInfo(path).path() + QLatin1Char('\\') + unsaved;
+        QCOMPARE(VirtualStore::PathFor(named, VirtualStore::LocalAppData(), programs),
+                 QFileInfo(copy).path() + QLatin1Char('/') + unsaved);
+    }
+#endif
 }
 
 void TestSaveFiles::aSaveTheEditorMayNotWriteGoesToTheVirtualStore_data()
