@@ -63,11 +63,15 @@ fuzz-build:
 fuzz: fuzz-build
 	./fuzz/run.sh $(FUZZ_SECONDS)
 
-# Each fuzz target for an hour (FUZZ_SECONDS, when given, instead), then the
-# total of inputs run.
+# An hour of fuzzing (FUZZ_SECONDS, when given, instead), then the total of
+# inputs run. The hour goes mostly to the fast targets, which run hundreds
+# to thousands of inputs a second: five twelfths each to fuzz_model and
+# fuzz_merge, the rest to fuzz_save, which loads every input into the window.
 .PHONY: fuzz-long
 fuzz-long: fuzz-build
-	FUZZ_RSS_LIMIT_MB=$${FUZZ_RSS_LIMIT_MB:-16384} ./fuzz/run.sh $(if $(filter command line environment,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),3600)
+	total=$(if $(filter command line environment,$(origin FUZZ_SECONDS)),$(FUZZ_SECONDS),3600); \
+	fast=$$((total * 5 / 12)); \
+	FUZZ_RSS_LIMIT_MB=$${FUZZ_RSS_LIMIT_MB:-16384} ./fuzz/run.sh $$total model=$$fast merge=$$fast save=$$((total - 2 * fast))
 
 # Writes the seed corpus fuzz/corpus anew from the fixture builder.
 fuzz-seeds: build

@@ -10,12 +10,15 @@
 # second of processor time (user and system), which other work on the machine
 # does not lower as it lowers libFuzzer's exec/s.
 #
-#   fuzz/run.sh [seconds] [target...]      (make fuzz FUZZ_SECONDS=60, make fuzz-long)
+# A target written target=seconds gets that many seconds instead (make
+# fuzz-long gives the fast targets most of its hour).
+#
+#   fuzz/run.sh [seconds] [target[=seconds]...]      (make fuzz FUZZ_SECONDS=60, make fuzz-long)
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build/fuzz"
-seconds=${1:-${FUZZ_SECONDS:-60}}
+default_seconds=${1:-${FUZZ_SECONDS:-60}}
 [ $# -gt 0 ] && shift
 targets=${*:-save model merge}
 # libFuzzer's memory limit; above half of it libFuzzer purges the allocator
@@ -48,7 +51,10 @@ trap 'rm -rf "$TMPDIR"' EXIT
 
 failed=""
 total=0
-for target in $targets; do
+for entry in $targets; do
+    target=${entry%%=*}
+    seconds=$default_seconds
+    [ "$target" != "$entry" ] && seconds=${entry#*=}
     program="$build/fuzz/fuzz_$target"
     if [ ! -x "$program" ]; then
         echo "$program is missing: run make fuzz-build first" >&2
