@@ -12,8 +12,8 @@
  *     key's '&' left out) in a window whose title holds TITLE, as a click of
  *     the mouse ends: the button's dialog gets BN_CLICKED. Status 1 when
  *     there is no such button.
- * A click rather than keys: a key sent through X to a window of Wine may
- * arrive twice on a loaded machine, and turn two pages. */
+ * A click rather than keys: a Return sent through X to the uninstaller's
+ * first page once turned two of its pages. */
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
