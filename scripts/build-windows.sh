@@ -182,7 +182,9 @@ pack() {
 }
 
 # The installer (scripts/mv4edit-setup.nsi) of the zip's files, the demo save
-# left out.
+# left out. scripts/make_setup_files.py writes what it knows of them: the
+# lines that install them, their SHA-256 for the list of installed files the
+# uninstaller goes by, and their size for the uninstall entry.
 installer() {
     local version=$1 stage=$2 setup files start=$SECONDS
     setup="$ROOT/build/windows/mv4edit-$version-windows-x64-setup.exe"
@@ -191,7 +193,7 @@ installer() {
     python3 scripts/make_setup_files.py "$stage" "$files"
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DFILES="$files" -DOUTFILE="$setup" \
         -DICON="$ROOT/Mv4Edit/icons/mv4edit.ico" scripts/mv4edit-setup.nsi
-    say "Wrote build/windows/$(basename "$setup") ($(du -k "$setup" | cut -f1) KiB) in $((SECONDS - start)) s"
+    say "Wrote build/windows/$(basename "$setup") ($(du -k "$setup" | cut -f1) KiB; $(grep -c '^  File ' "$files") files, $(sed -n 's/^!define INSTALLED_KB //p' "$files") KiB installed) in $((SECONDS - start)) s"
 }
 
 # The DLLs named in the import tables of the packed files that come from Qt
