@@ -434,10 +434,6 @@ close_editor() {
 # new amount of gold is typed and saved (Ctrl+S), and the check reads the
 # gold of both files from Linux. The copy must have it, the file in the
 # program folder its own gold still.
-#
-# CHECK_VSTORE_ALIASES=report has the short name and the ".." tried and what
-# they opened said, without failing the check: for a build whose editor
-# looks the copy up by the long path alone.
 say "A save in the virtual store, opened by its long path, its short name and through .."
 GAME_DIR="$WINEPREFIX/drive_c/Program Files (x86)/Padonuri 4 Game"
 STORE_DIR="$USER_DIR/AppData/Local/VirtualStore/Program Files (x86)/Padonuri 4 Game"
@@ -499,14 +495,11 @@ vstore_try() {
 }
 vstore_try long "$WIN_GAME_SAVE" 3333
 need "by the long path the copy was opened and saved" test "$VSTORE_COPY" = 3333 -a "$VSTORE_PLACED" = "$PLACED_GOLD"
-# vstore_alias NAME WIN_PATH AMOUNT: vstore_try, whose copy must get AMOUNT
-# but for CHECK_VSTORE_ALIASES=report.
+# vstore_alias NAME WIN_PATH AMOUNT: vstore_try, whose copy must get AMOUNT.
 vstore_alias() {
     vstore_try "$1" "$2" "$3"
     if [ "$VSTORE_COPY" = "$3" ] && [ "$VSTORE_PLACED" = "$PLACED_GOLD" ]; then
         echo "  ok: by $2 the copy was opened and saved"
-    elif [ "${CHECK_VSTORE_ALIASES:-}" = report ]; then
-        echo "  not the copy (CHECK_VSTORE_ALIASES=report): by $2 the editor saved into the program folder's file"
     else
         echo "  FAILED: by $2 the copy was not opened (the program folder's file holds $VSTORE_PLACED, the copy $VSTORE_COPY)" >&2
         exit 1
