@@ -1,14 +1,17 @@
 #!/bin/sh
 # Builds the benchmarks and runs them: start-up of the editor on the demo
-# save beside the toolkit's floor (interleaved rounds of hyperfine, medians
-# over all rounds, peak resident memory of each), then every page operation
-# beside its floor; both also in instructions counted by callgrind, which a
-# busy machine does not disturb; then the command line's list of changes on
-# pairs of saves from 30 KB to 16 MiB, with its time and peak memory.
+# save beside two floors of the toolkit, one label and the window's own texts
+# in plain labels (interleaved rounds of hyperfine, medians over all rounds,
+# peak resident memory of each), then every page operation beside its floor;
+# both also in instructions counted by callgrind, which a busy machine does
+# not disturb; then the command line's list of changes on pairs of saves from
+# 30 KB to 16 MiB, with its time and peak memory; then how the cost of the
+# jobs whose size the player decides grows with it (bench/scaling).
 # Installs the Debian packages it needs when they are missing.
 #
 #   bench/run.sh [build-dir]   (default build/bench; ROUNDS=10 RUNS=5
-#                                 OP_ROUNDS=3 ITERATIONS=20 CHANGES_RUNS=3 JOBS=2)
+#                                 OP_ROUNDS=3 ITERATIONS=20 CHANGES_RUNS=3
+#                                 SCALING_RUNS=3 JOBS=2)
 set -eu
 
 cd "$(dirname "$0")/.."
@@ -36,22 +39,27 @@ fi
 
 # The optimised build with debug information, as the default preset builds.
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMV4_BUILD_BENCH=ON >/dev/null
-cmake --build "$BUILD" --parallel "${JOBS:-2}" --target startup startup_floor operations changes
+cmake --build "$BUILD" --parallel "${JOBS:-2}" --target startup startup_floor startup_texts operations changes scaling
 
 export QT_QPA_PLATFORM=offscreen
 STARTUP="$BUILD/bench/startup $SAVE"
 FLOOR="$BUILD/bench/startup_floor"
+TEXTS="$BUILD/bench/startup_texts"
 TMP=$(mktemp -d)
 trap 'rm -rf "$TMP"' EXIT
 
 echo
-echo "== Start-up: $ROUNDS rounds of $RUNS runs each, the two programs in turn =="
+echo "== Start-up: $ROUNDS rounds of $RUNS runs each, the three programs in turn =="
 round=1
 while [ "$round" -le "$ROUNDS" ]; do
-    # Each round runs the two in the other order, so neither always goes first.
-    if [ $((round % 2)) -eq 1 ]; then first=$STARTUP; second=$FLOOR; else first=$FLOOR; second=$STARTUP; fi
+    # Each round starts with another of the three, so none always goes first.
+    case $((round % 3)) in
+        1) first=$STARTUP; second=$FLOOR; third=$TEXTS ;;
+        2) first=$FLOOR; second=$TEXTS; third=$STARTUP ;;
+        *) first=$TEXTS; second=$STARTUP; third=$FLOOR ;;
+    esac
     hyperfine -N --style none --warmup 1 --runs "$RUNS" --export-json "$TMP/round$round.json" \
-        "$first" "$second" >/dev/null 2>"$TMP/hyperfine.log" || { cat "$TMP/hyperfine.log"; exit 1; }
+        "$first" "$second" "$third" >/dev/null 2>"$TMP/hyperfine.log" || { cat "$TMP/hyperfine.log"; exit 1; }
     round=$((round + 1))
 done
 
@@ -70,6 +78,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 
 startup_median=$(times_of "$STARTUP" | median)
 floor_median=$(times_of "$FLOOR" | median)
+texts_median=$(times_of "$TEXTS" | median)
 
 # Peak resident memory: the median of five runs of each.
 peak_rss() {
@@ -82,16 +91,9 @@ peak_rss() {
 # shellcheck disable=SC2086
 startup_rss=$(peak_rss $STARTUP)
 floor_rss=$(peak_rss $FLOOR)
+texts_rss=$(peak_rss $TEXTS)
 
-awk -v s="$startup_median" -v f="$floor_median" -v sr="$startup_rss" -v fr="$floor_rss" -v n="$((ROUNDS * RUNS))" 'BEGIN {
-    printf "%-14s %12s %16s\n", "", "median (ms)", "peak RSS (MiB)"
-    printf "%-14s %12.1f %16.1f\n", "startup", s * 1000, sr / 1024
-    printf "%-14s %12.1f %16.1f\n", "startup_floor", f * 1000, fr / 1024
-    printf "ratio of the medians: %.3f (%d runs each); memory above the floor: %.1f MiB\n", s / f, n, (sr - fr) / 1024
-}'
-
-
-# The same two under callgrind: instructions, whatever the machine's load.
+# The same three under callgrind: instructions, whatever the machine's load.
 instructions() {
     valgrind --tool=callgrind --callgrind-out-file="$TMP/start.callgrind" "$@" 2>&1 >/dev/null |
         awk '/Collected :/ { print $NF }'
@@ -99,8 +101,18 @@ instructions() {
 # shellcheck disable=SC2086
 startup_ir=$(instructions $STARTUP)
 floor_ir=$(instructions $FLOOR)
-awk -v s="$startup_ir" -v f="$floor_ir" 'BEGIN {
-    printf "instructions: startup %d, startup_floor %d, ratio %.2f\n", s, f, s / f
+texts_ir=$(instructions $TEXTS)
+
+awk -v s="$startup_median" -v f="$floor_median" -v t="$texts_median" \
+    -v sr="$startup_rss" -v fr="$floor_rss" -v tr="$texts_rss" \
+    -v si="$startup_ir" -v fi="$floor_ir" -v ti="$texts_ir" -v n="$((ROUNDS * RUNS))" 'BEGIN {
+    printf "%-30s %12s %16s %16s\n", "", "median (ms)", "instructions (M)", "peak RSS (MiB)"
+    printf "%-30s %12.1f %16.1f %16.1f\n", "startup", s * 1000, si / 1e6, sr / 1024
+    printf "%-30s %12.1f %16.1f %16.1f\n", "startup_floor (one label)", f * 1000, fi / 1e6, fr / 1024
+    printf "%-30s %12.1f %16.1f %16.1f\n", "startup_texts (same texts)", t * 1000, ti / 1e6, tr / 1024
+    printf "%-30s %12.3f %16.2f %+16.1f\n", "startup / one-label floor", s / f, si / fi, (sr - fr) / 1024
+    printf "%-30s %12.3f %16.2f %+16.1f\n", "startup / same-texts floor", s / t, si / ti, (sr - tr) / 1024
+    printf "(medians of %d runs each; memory as the difference in MiB)\n", n
 }'
 echo
 echo "== Operations: each beside its floor (QtTest; $OP_ROUNDS rounds of the median of 5, the least of the rounds) =="
@@ -139,4 +151,21 @@ callgrind_annotate --inclusive=yes --threshold=100 "$TMP/operations.callgrind" 2
 
 echo
 echo "== mv4edit --changes on pairs of saves, a line for every two bytes (the least time of ${CHANGES_RUNS:-3} runs) =="
-"$BUILD/bench/changes" --runs "${CHANGES_RUNS:-3}" | tail -n +2
+"$BUILD/bench/changes" --runs "${CHANGES_RUNS:-3}" | tail -n +2 | tee "$TMP/changes.txt"
+# The wall time per MiB at the largest size over that at the smallest, and
+# what each MiB more costs; the size's name is two words.
+awk 'NR > 1 && NF >= 7 {
+        mib = $(NF - 4) / 1048576; wall = $(NF - 3)
+        if (!seen++) { small = mib; smallWall = wall }
+        large = mib; largeWall = wall
+    }
+    END {
+        if (seen > 1)
+            printf "growth, largest size / smallest: %.2f per MiB (at most linear: %s); %.4f s a MiB more\n",
+                (largeWall / large) / (smallWall / small), (largeWall / large) / (smallWall / small) <= 1.1 ? "yes" : "no",
+                (largeWall - smallWall) / (large - small)
+    }' "$TMP/changes.txt"
+
+echo
+echo "== How cost grows with work: the least time of ${SCALING_RUNS:-3} runs at each size =="
+"$BUILD/bench/scaling" --runs "${SCALING_RUNS:-3}"
