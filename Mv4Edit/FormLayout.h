@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QRawFont>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QString>
@@ -115,9 +116,58 @@ inline QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, in
 // layout's scale little moves; a style of roomier controls (Adwaita) gets a
 // larger window of the same arrangement.
 
+// The character of first..last that font draws widest, measured one by one
+// (once for each font).
+inline QChar WidestChar(const QFont& font, char16_t first, char16_t last)
+{
+    static QHash<QString, QChar> known;
+    const QString key = font.key() + QLatin1Char('/') + QString::number(first);
+    if (const auto found = known.constFind(key); found != known.constEnd())
+        return *found;
+    const QFontMetrics metrics(font);
+    QChar wide(first);
+    int most = 0;
+    for (char16_t c = first; c <= last; ++c) {
+        const int advance = metrics.horizontalAdvance(QChar(c));
+        if (advance > most) {
+            most = advance;
+            wide = QChar(c);
+        }
+    }
+    known.insert(key, wide);
+    return wide;
+}
+
+// More than any Hangul syllable of font is wide, or INT_MAX when that is not
+// known. Every syllable comes from the font Qt picks first for Korean when
+// that font has them all; none is then wider than the widest glyph of that
+// font, with room for rounding to the pixel grid and a bold drawn by
+// thickening. Reading the character map and the font's header costs little;
+// measuring all 11,172 syllables costs most of what opening the window
+// costs.
+inline int HangulBound(const QFont& font)
+{
+    static QHash<QString, int> known;
+    if (const auto found = known.constFind(font.key()); found != known.constEnd())
+        return *found;
+    int bound = INT_MAX;
+    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Korean);
+    if (raw.isValid() && raw.maxCharWidth() > 0) {
+        QString syllables(0xD7A3 - 0xAC00 + 1, Qt::Uninitialized);
+        for (int i = 0; i < syllables.size(); ++i)
+            syllables[i] = QChar(char16_t(0xAC00 + i));
+        const QList<quint32> glyphs = raw.glyphIndexesForString(syllables);
+        if (glyphs.size() == syllables.size() && !glyphs.contains(0u))
+            bound = int(std::ceil(raw.maxCharWidth() * 1.25)) + 3;
+    }
+    known.insert(font.key(), bound);
+    return bound;
+}
+
 // The width of the widest name of bytes bytes of code page 949 in font: of
 // ASCII, of Hangul or of full-width letters, each its widest character
-// repeated.
+// repeated. A name of Hangul (two bytes a letter) is measured only when it
+// could be the widest.
 inline int WidestName(const QFont& font, int bytes)
 {
     static QHash<QString, int> known;
@@ -125,23 +175,16 @@ inline int WidestName(const QFont& font, int bytes)
     if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
     const QFontMetrics metrics(font);
-    auto widest = [&](char16_t first, char16_t last, int count) {
-        QChar wide(first);
-        int most = 0;
-        for (char16_t c = first; c <= last; ++c) {
-            const int advance = metrics.horizontalAdvance(QChar(c));
-            if (advance > most) {
-                most = advance;
-                wide = QChar(c);
-            }
-        }
-        const QString name(count, wide);
+    auto width = [&](char16_t first, char16_t last, int count) {
+        const QString name(count, WidestChar(font, first, last));
         return std::max(metrics.horizontalAdvance(name), metrics.size(0, name).width());
     };
-    const int width = std::max({widest(0x21, 0x7E, bytes), widest(0xAC00, 0xD7A3, bytes / 2),
-                                widest(0xFF01, 0xFF5E, bytes / 2)});
-    known.insert(key, width);
-    return width;
+    int widest = std::max(width(0x21, 0x7E, bytes), width(0xFF01, 0xFF5E, bytes / 2));
+    const int bound = HangulBound(font);
+    if (bound == INT_MAX || qint64(bound) * (bytes / 2) >= widest)
+        widest = std::max(widest, width(0xAC00, 0xD7A3, bytes / 2));
+    known.insert(key, widest);
+    return widest;
 }
 
 // Marks a name field (a line edit or a label) to be kept wide enough for
