@@ -794,7 +794,12 @@ bool TForm1::ChooseSave()
 
 void TForm1::RememberFolder()
 {
-    QSettings(SettingsName, SettingsName).setValue(LastFolderKey, QFileInfo(FDataCtrl->FFileName).absolutePath());
+    // Written only when it changed: writing the settings forces them to the
+    // disk twice, which a start on the folder of last time need not wait for.
+    const QString folder = QFileInfo(FDataCtrl->FFileName).absolutePath();
+    QSettings settings(SettingsName, SettingsName);
+    if (settings.value(LastFolderKey).toString() != folder)
+        settings.setValue(LastFolderKey, folder);
 }
 
 void TForm1::FileNameBtnClick()

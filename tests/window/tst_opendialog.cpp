@@ -108,6 +108,32 @@ private slots:
         QCOMPARE(third.OpenDialogFolders(), QStringList{QDir::currentPath()});
     }
 
+    // A save from the folder remembered: the settings are left as they are
+    // (writing them forces them to the disk); one from another folder
+    // writes it.
+    void theSameFolderIsNotWrittenAgain()
+    {
+        QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).clear();
+        TSaveFixture save;
+        TFormRunner first(save);
+        QVERIFY(first.Start());
+        const QString file = QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).fileName();
+        const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
+        {
+            QFile settings(file);
+            QVERIFY(settings.open(QIODevice::ReadWrite));
+            QVERIFY(settings.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        TFormRunner again(save);
+        QVERIFY(again.Start(first.Path()));
+        QCOMPARE(QFileInfo(file).lastModified().toUTC().toSecsSinceEpoch(), old.toSecsSinceEpoch());
+        TFormRunner elsewhere(save);
+        QVERIFY(elsewhere.Start());
+        QVERIFY(QFileInfo(file).lastModified().toUTC() > old.addDays(1));
+        QCOMPARE(QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).value(QStringLiteral("OpenDialog/LastFolder")).toString(),
+                 QFileInfo(elsewhere.Path()).absolutePath());
+    }
+
     // A folder of four slots, a save's backups and a file of a save's name
     // that is none: every slot is listed, each save with its summary, the
     // file that is none with empty columns; one read per file.
