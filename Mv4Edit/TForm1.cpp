@@ -701,7 +701,11 @@ void TForm1::PutInClientArea()
     ClientScroll->setFrameShape(QFrame::NoFrame);
     ClientScroll->setFocusPolicy(Qt::NoFocus);
     ClientScroll->setWidgetResizable(false);
-    ClientArea = new QWidget;
+    // Made inside the scroll area's view, where setWidget puts it: the
+    // controls moved into it keep the window's font and colours all along,
+    // instead of taking the application's on the way and measuring and
+    // laying out their texts again in a font that is never shown.
+    ClientArea = new QWidget(ClientScroll->viewport());
     ClientArea->setObjectName(QStringLiteral("ClientArea"));
     // As large as the controls made so far need, the status bar below it.
     ClientArea->resize(width(), height() - StatusBarHeight);
