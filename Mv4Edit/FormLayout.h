@@ -5,6 +5,7 @@
 // use needs to draw them (FitPage, FitAround). Shared by the files that
 // build the pages of TForm1.
 
+#include "kit/TCharacterMap.h"
 #include "kit/TStringGrid.h"
 #include "kit/TTextColours.h"
 
@@ -153,11 +154,19 @@ inline int HangulBound(const QFont& font)
     int bound = INT_MAX;
     const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Korean);
     if (raw.isValid() && raw.maxCharWidth() > 0) {
-        QString syllables(0xD7A3 - 0xAC00 + 1, Qt::Uninitialized);
-        for (int i = 0; i < syllables.size(); ++i)
-            syllables[i] = QChar(char16_t(0xAC00 + i));
-        const QList<quint32> glyphs = raw.glyphIndexesForString(syllables);
-        if (glyphs.size() == syllables.size() && !glyphs.contains(0u))
+        const QByteArray maxp = raw.fontTable("maxp");
+        const int glyphCount = maxp.size() >= 6 ? int(uchar(maxp.at(4))) << 8 | uchar(maxp.at(5)) : 0;
+        TCharacterMap::TCoverage coverage = TCharacterMap::Covers(raw.fontTable("cmap"), glyphCount, 0xAC00, 0xD7A3);
+        if (coverage == TCharacterMap::Unknown) {
+            // A map not read here: the font engine looks up each syllable.
+            QString syllables(0xD7A3 - 0xAC00 + 1, Qt::Uninitialized);
+            for (int i = 0; i < syllables.size(); ++i)
+                syllables[i] = QChar(char16_t(0xAC00 + i));
+            const QList<quint32> glyphs = raw.glyphIndexesForString(syllables);
+            coverage = glyphs.size() == syllables.size() && !glyphs.contains(0u) ? TCharacterMap::Covered
+                                                                                 : TCharacterMap::Missing;
+        }
+        if (coverage == TCharacterMap::Covered)
             bound = int(std::ceil(raw.maxCharWidth() * 1.25)) + 3;
     }
     known.insert(font.key(), bound);
