@@ -139,44 +139,46 @@ inline QChar WidestChar(const QFont& font, char16_t first, char16_t last)
     return wide;
 }
 
-// More than any Hangul syllable of font is wide, or INT_MAX when that is not
-// known. Every syllable comes from the font Qt picks first for Korean when
-// that font has them all; none is then wider than the widest glyph of that
-// font, with room for rounding to the pixel grid and a bold drawn by
-// thickening. Reading the character map and the font's header costs little;
-// measuring all 11,172 syllables costs most of what opening the window
-// costs.
-inline int HangulBound(const QFont& font)
+// More than any character of first..last is wide in font, or INT_MAX when
+// that is not known. Qt takes a character from the first font it picks for
+// the character's writing system when that font has it; here that font of
+// system must have every character of the block. None is then wider than
+// the widest glyph of that font, with room for rounding to the pixel grid
+// and a bold drawn by thickening. Reading the character map and the font's
+// header costs little; measuring every character of a block as large as
+// Hangul's 11,172 syllables costs most of what opening the window costs.
+inline int WideBound(const QFont& font, QFontDatabase::WritingSystem system, char32_t first, char32_t last)
 {
     static QHash<QString, int> known;
-    if (const auto found = known.constFind(font.key()); found != known.constEnd())
+    const QString key = font.key() + QLatin1Char('/') + QString::number(system) + QLatin1Char('/') + QString::number(first);
+    if (const auto found = known.constFind(key); found != known.constEnd())
         return *found;
     int bound = INT_MAX;
-    const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Korean);
+    const QRawFont raw = QRawFont::fromFont(font, system);
     if (raw.isValid() && raw.maxCharWidth() > 0) {
         const QByteArray maxp = raw.fontTable("maxp");
         const int glyphCount = maxp.size() >= 6 ? int(uchar(maxp.at(4))) << 8 | uchar(maxp.at(5)) : 0;
-        TCharacterMap::TCoverage coverage = TCharacterMap::Covers(raw.fontTable("cmap"), glyphCount, 0xAC00, 0xD7A3);
+        TCharacterMap::TCoverage coverage = TCharacterMap::Covers(raw.fontTable("cmap"), glyphCount, first, last);
         if (coverage == TCharacterMap::Unknown) {
-            // A map not read here: the font engine looks up each syllable.
-            QString syllables(0xD7A3 - 0xAC00 + 1, Qt::Uninitialized);
-            for (int i = 0; i < syllables.size(); ++i)
-                syllables[i] = QChar(char16_t(0xAC00 + i));
-            const QList<quint32> glyphs = raw.glyphIndexesForString(syllables);
-            coverage = glyphs.size() == syllables.size() && !glyphs.contains(0u) ? TCharacterMap::Covered
-                                                                                 : TCharacterMap::Missing;
+            // A map not read here: the font engine looks up each character.
+            QString block;
+            for (char32_t c = first; c <= last; ++c)
+                block.append(QChar(char16_t(c)));
+            const QList<quint32> glyphs = raw.glyphIndexesForString(block);
+            coverage = glyphs.size() == block.size() && !glyphs.contains(0u) ? TCharacterMap::Covered
+                                                                             : TCharacterMap::Missing;
         }
         if (coverage == TCharacterMap::Covered)
             bound = int(std::ceil(raw.maxCharWidth() * 1.25)) + 3;
     }
-    known.insert(font.key(), bound);
+    known.insert(key, bound);
     return bound;
 }
 
 // The width of the widest name of bytes bytes of code page 949 in font: of
 // ASCII, of Hangul or of full-width letters, each its widest character
-// repeated. A name of Hangul (two bytes a letter) is measured only when it
-// could be the widest.
+// repeated. A name of Hangul or of full-width letters (two bytes a letter)
+// is measured only when it could be the widest.
 inline int WidestName(const QFont& font, int bytes)
 {
     static QHash<QString, int> known;
@@ -188,9 +190,13 @@ inline int WidestName(const QFont& font, int bytes)
         const QString name(count, WidestChar(font, first, last));
         return std::max(metrics.horizontalAdvance(name), metrics.size(0, name).width());
     };
-    int widest = std::max(width(0x21, 0x7E, bytes), width(0xFF01, 0xFF5E, bytes / 2));
-    const int bound = HangulBound(font);
-    if (bound == INT_MAX || qint64(bound) * (bytes / 2) >= widest)
+    int widest = width(0x21, 0x7E, bytes);
+    auto couldBeWider = [&](int bound) { return bound == INT_MAX || qint64(bound) * (bytes / 2) >= widest; };
+    // Full-width letters are of the Latin script, the signs of none.
+    if (couldBeWider(std::max(WideBound(font, QFontDatabase::Latin, 0xFF01, 0xFF5E),
+                              WideBound(font, QFontDatabase::Any, 0xFF01, 0xFF5E))))
+        widest = std::max(widest, width(0xFF01, 0xFF5E, bytes / 2));
+    if (couldBeWider(WideBound(font, QFontDatabase::Korean, 0xAC00, 0xD7A3)))
         widest = std::max(widest, width(0xAC00, 0xD7A3, bytes / 2));
     known.insert(key, widest);
     return widest;

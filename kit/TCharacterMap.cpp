@@ -1,5 +1,7 @@
 #include "kit/TCharacterMap.h"
 
+#include <algorithm>
+
 namespace {
 
 // The table's numbers are big-endian.
@@ -41,31 +43,40 @@ TCharacterMap::TCoverage Format4(const TReader& table, qint64 at, int glyphCount
     for (qint64 s = 1; s < segments; ++s)
         if (table.U16(starts + 2 * s) <= table.U16(ends + 2 * (s - 1)))
             return TCharacterMap::Unknown;
+    // Segment by segment: those mapped by a delta alone at once, the others
+    // a character at a time.
     qint64 s = 0;
-    for (char32_t c = first; c <= last; ++c) {
+    for (char32_t c = first; c <= last;) {
         while (s < segments && table.U16(ends + 2 * s) < c)
             ++s;
         if (s == segments)
             return TCharacterMap::Missing;
         const quint32 start = table.U16(starts + 2 * s);
+        const quint32 end = std::min<quint32>(table.U16(ends + 2 * s), last);
         const quint32 offset = table.U16(offsets + 2 * s);
         // An offset of FFFF is read as no segment at all, as FreeType does.
         if (c < start || offset == 0xFFFF)
             return TCharacterMap::Missing;
         const quint32 delta = table.U16(deltas + 2 * s);
-        quint32 glyph;
         if (offset == 0) {
-            glyph = (c + delta) & 0xFFFF;
+            // Glyphs (c + delta) mod 65536 on: one of them is 0 if they wrap.
+            const quint32 low = (c + delta) & 0xFFFF;
+            const quint32 high = low + (end - c);
+            if (low == 0 || high > 0xFFFF || high >= quint32(glyphCount))
+                return TCharacterMap::Missing;
         } else {
-            const qint64 entry = offsets + 2 * s + offset + 2 * qint64(c - start);
-            if (!table.Has(entry, 2) || entry + 2 > at + length)
-                return TCharacterMap::Unknown;
-            glyph = table.U16(entry);
-            if (glyph != 0)
-                glyph = (glyph + delta) & 0xFFFF;
+            for (char32_t d = c; d <= end; ++d) {
+                const qint64 entry = offsets + 2 * s + offset + 2 * qint64(d - start);
+                if (!table.Has(entry, 2) || entry + 2 > at + length)
+                    return TCharacterMap::Unknown;
+                quint32 glyph = table.U16(entry);
+                if (glyph != 0)
+                    glyph = (glyph + delta) & 0xFFFF;
+                if (glyph == 0 || glyph >= quint32(glyphCount))
+                    return TCharacterMap::Missing;
+            }
         }
-        if (glyph == 0 || glyph >= quint32(glyphCount))
-            return TCharacterMap::Missing;
+        c = end + 1;
     }
     return TCharacterMap::Covered;
 }
@@ -83,18 +94,23 @@ TCharacterMap::TCoverage Format12(const TReader& table, qint64 at, int glyphCoun
         if (table.U32(at + 16 + 12 * g) <= table.U32(at + 16 + 12 * (g - 1) + 4))
             return TCharacterMap::Unknown;
     qint64 g = 0;
-    for (char32_t c = first; c <= last; ++c) {
+    for (char32_t c = first; c <= last;) {
         while (g < groups && table.U32(at + 16 + 12 * g + 4) < c)
             ++g;
         if (g == groups)
             return TCharacterMap::Missing;
         const qint64 group = at + 16 + 12 * g;
         const quint32 start = table.U32(group);
+        const quint32 end = std::min<quint32>(table.U32(group + 4), last);
         if (c < start)
             return TCharacterMap::Missing;
-        const quint64 glyph = quint64(table.U32(group + 8)) + (c - start);
-        if (glyph == 0 || glyph >= quint64(glyphCount))
+        // Glyphs from the group's first on, one a character.
+        const quint64 low = quint64(table.U32(group + 8)) + (c - start);
+        if (low == 0 || low + (end - c) >= quint64(glyphCount))
             return TCharacterMap::Missing;
+        if (end == last)
+            break;
+        c = end + 1;
     }
     return TCharacterMap::Covered;
 }

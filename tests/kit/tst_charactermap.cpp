@@ -131,6 +131,8 @@ private slots:
             << Cmap({{3, 1, Format4({{First, 0xAC02, delta, {}}, {0xAC03, Last, 0, {20, 21}}})}}) << covered;
         QTest::newRow("format 4, a glyph array and a delta")
             << Cmap({{3, 1, Format4({{First, Last, 5, {20, 21, 22, 23, 24}}})}}) << covered;
+        QTest::newRow("format 4, the block inside a larger segment")
+            << Cmap({{3, 1, Format4({{0xABF0, 0xAC10, 0x10000 - 0xABF0 + 1, {}}})}}) << covered;
         QTest::newRow("format 4, a character between segments")
             << Cmap({{3, 1, Format4({{First, 0xAC01, delta, {}}, {0xAC03, Last, delta, {}}})}}) << missing;
         QTest::newRow("format 4, block past the last segment")
@@ -162,6 +164,8 @@ private slots:
             return table;
         }() << unknown;
         QTest::newRow("format 12") << Cmap({{3, 10, Format12({{0x41, 0x5A, 1}, {First, Last, 30}})}}) << covered;
+        QTest::newRow("format 12, the block inside a larger group")
+            << Cmap({{3, 10, Format12({{0xABF0, 0xAC10, 1}})}}) << covered;
         QTest::newRow("format 12 in two groups")
             << Cmap({{3, 10, Format12({{First, 0xAC01, 30}, {0xAC02, Last, 40}})}}) << covered;
         QTest::newRow("format 12, a character between groups")
