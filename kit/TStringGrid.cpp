@@ -108,8 +108,8 @@ void TStringGrid::MakeIndexColumn()
     // The index column is drawn a second time by a view of its own that
     // shows nothing else and lies over the grid's left edge, so the other
     // columns scroll under it. It takes no input: presses reach the grid
-    // below, in the same row. Made the first time the grid can scroll
-    // sideways: most grids never do, and a view costs as much to make as
+    // below, in the same row. Made the first time the grid is scrolled
+    // sideways: most grids never are, and a view costs as much to make as
     // the rest of the grid.
     FIndexColumn = new QTableView(this);
     FIndexColumn->setObjectName(QStringLiteral("IndexColumn"));
@@ -148,9 +148,9 @@ void TStringGrid::WatchModelReset()
 void TStringGrid::PlaceIndexColumn()
 {
     if (!FIndexColumn) {
-        // Unscrollable sideways, the grid's own index column always shows;
-        // a grid not shown yet may still be given its columns' widths.
-        if (!isVisible() || horizontalScrollBar()->maximum() <= 0)
+        // Unscrolled sideways, the grid's own index column shows; a grid not
+        // shown yet may still be given its columns' widths.
+        if (!isVisible() || horizontalScrollBar()->value() <= 0)
             return;
         MakeIndexColumn();
     }

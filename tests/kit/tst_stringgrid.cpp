@@ -686,9 +686,11 @@ void TstTStringGrid::indexColumnStaysWhenScrolledSideways()
     TStringGrid& grid = *page.Grid;
     QVERIFY(page.Show());
     grid.SetRow(40);
+    // Made when it is first needed.
+    QVERIFY(!grid.findChild<QTableView*>(QStringLiteral("IndexColumn")));
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
     auto* index = grid.findChild<QTableView*>(QStringLiteral("IndexColumn"));
     QVERIFY(index);
-    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
     QVERIFY(grid.columnViewportPosition(0) < 0);
     // Laid over the grid's left edge, as wide as the index column, with the
     // header and the current row in step with the grid's.
