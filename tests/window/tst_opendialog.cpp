@@ -118,6 +118,8 @@ private slots:
         TFormRunner first(save);
         QVERIFY(first.Start());
         const QString file = QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).fileName();
+        if (!QFileInfo(file).isFile())
+            QSKIP("the settings are kept in the registry here");
         const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
         {
             QFile settings(file);
