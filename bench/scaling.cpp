@@ -4,8 +4,9 @@
 // history of 30 and 300 versions. Each figure is the least of the runs (other
 // work on the machine only ever adds time); each table gives the time per
 // save or per version at each size, and the ratio of that cost at the
-// largest size to the smallest: at most 1 (within the noise, 1.1) when the
-// cost grows at most in step with the work. --changes on files of 30 KB to
+// largest size to the smallest and to the size before it: the latter at
+// most 1 (within the noise, 1.1) when the cost grows at most in step with
+// the work. --changes on files of 30 KB to
 // 16 MiB is the other such job; bench/changes measures it.
 //
 // The saves are copies of the demo save, each with gold of its own.
@@ -67,11 +68,15 @@ double Now()
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
-// The least of Runs runs of job, in seconds; job returns false on a failure.
+// The least time of job, in seconds; job returns false on a failure. It
+// runs Runs times at least, and on until half a second has gone by (at most
+// 1,000 times): the least of a few runs of a job of a millisecond varies by
+// a third from one run of the benchmark to the next.
 double Least(const std::function<bool()>& job)
 {
     double least = -1;
-    for (int i = 0; i < Runs; ++i) {
+    const double begin = Now();
+    for (int i = 0; i < 1000 && (i < Runs || Now() - begin < 0.5); ++i) {
         const double start = Now();
         if (!job())
             return -1;
@@ -275,8 +280,8 @@ void PrintTable(const std::vector<TRow>& rows)
     for (const TRow& row : rows)
         std::printf("%s %6d %11.2f %13.4f  %s%s\n", Column(row.Job, 38).constData(), row.Size, row.Seconds * 1000,
                     row.Seconds * 1000 / row.Size, qPrintable(row.Unit), qPrintable(row.Note));
-    std::printf("\n%s %10s %14s  %s\n", Column(QStringLiteral("growth, largest size / smallest"), 38).constData(),
-                "per unit", "added a unit", "at most linear");
+    std::printf("\n%s %10s %10s %14s  %s\n", Column(QStringLiteral("growth of the cost per unit"), 38).constData(),
+                "all sizes", "last step", "added a unit", "at most linear");
     QString job;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].Job == job)
@@ -288,12 +293,20 @@ void PrintTable(const std::vector<TRow>& rows)
         if (last == i)
             continue;
         const TRow& small = rows[i];
+        const TRow& before = rows[last - 1];
         const TRow& large = rows[last];
-        const double ratio = (large.Seconds / large.Size) / (small.Seconds / small.Size);
+        auto growth = [](const TRow& from, const TRow& to) {
+            return (to.Seconds / to.Size) / (from.Seconds / from.Size);
+        };
+        // The last step (the largest size against the one before) decides:
+        // a cost that grows faster than the work grows there most, while
+        // from the smallest size on a job's data may outgrow the processor's
+        // caches once, a step that stays the same however far the size goes.
+        const double step = growth(before, large);
         // What each unit more costs, beyond what the smallest size costs.
         const double added = (large.Seconds - small.Seconds) / (large.Size - small.Size);
-        std::printf("%s %10.2f %11.4f ms  %s\n", Column(job, 38).constData(), ratio, added * 1000,
-                    ratio <= 1.1 ? "yes" : "no");
+        std::printf("%s %10.2f %10.2f %11.4f ms  %s\n", Column(job, 38).constData(), growth(small, large), step,
+                    added * 1000, step <= 1.1 ? "yes" : "no");
     }
     std::fflush(stdout);
 }
