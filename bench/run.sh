@@ -167,5 +167,5 @@ awk 'NR > 1 && NF >= 7 {
     }' "$TMP/changes.txt"
 
 echo
-echo "== How cost grows with work: the least time of ${SCALING_RUNS:-3} runs at each size =="
+echo "== How cost grows with work: the least time of ${SCALING_RUNS:-3} runs or more at each size =="
 "$BUILD/bench/scaling" --runs "${SCALING_RUNS:-3}"

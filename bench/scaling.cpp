@@ -363,7 +363,7 @@ int main(int argc, char* argv[])
         return 2;
     TOpenDialog& open = *form->OpenDialog;
 
-    std::printf("saves: copies of the demo save; %d runs each, the least; %s --list\n", Runs, editor.constData());
+    std::printf("saves: copies of the demo save; the least time of %d runs or more, until half a second has gone by (the dialog shown: of %d runs); %s --list\n", Runs, Runs, editor.constData());
     std::fflush(stdout);
     std::vector<TRow> rows;
     std::vector<TRow> columnRows;
