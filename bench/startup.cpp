@@ -4,24 +4,21 @@
 // window's first paint. With --complete as the second argument, it ends once
 // the pages the first paint leaves for later are built and filled too.
 
+#include "EditorStart.h"
 #include "FirstPaintQuit.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TApplication.h"
-#include "kit/TMessageBox.h"
 #include "text/Cp949.h"
 
 #include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EditorStart::ChoosePlatform();
     const bool styleGiven = TApplication::StyleGiven(argc, argv);
     TApplication app(argc, argv);
-    TApplication::ChooseLook(styleGiven, false);
-    TApplication::InstallKoreanTranslation();
-    TMessageBox::Install();
+    EditorStart::SetUp(styleGiven);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: startup SAVE [--complete]\n");

@@ -4,11 +4,11 @@
 //
 //   write_startup_texts SAVE OUTPUT
 
+#include "EditorStart.h"
 #include "StartupTexts.h"
 
 #include "Mv4Edit/TForm1.h"
 #include "kit/TApplication.h"
-#include "kit/TMessageBox.h"
 #include "text/Cp949.h"
 
 #include <QFile>
@@ -18,13 +18,10 @@
 
 int main(int argc, char* argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    EditorStart::ChoosePlatform();
     const bool styleGiven = TApplication::StyleGiven(argc, argv);
     TApplication app(argc, argv);
-    TApplication::ChooseLook(styleGiven, false);
-    TApplication::InstallKoreanTranslation();
-    TMessageBox::Install();
+    EditorStart::SetUp(styleGiven);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: write_startup_texts SAVE OUTPUT\n");
