@@ -11,15 +11,22 @@
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
+
+void TFormRunner::KeepOwnSettings()
+{
+    static QTemporaryDir folder;
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+}
 
 TFormRunner::TFormRunner(const TSaveFixture& save, const QString& fileName)
     : FPath(FDir.filePath(fileName))
 {
     save.WriteTo(FPath);
-    // The window remembers the last save's folder in the settings: the
-    // tests' own (~/.qttest), never the user's.
-    QStandardPaths::setTestModeEnabled(true);
+    KeepOwnSettings();
     TFilePicker::SetHandler([this](QWidget*, const QString&, const QString& folder) {
         ++FOpenRuns;
         FOpenFolders.append(folder);

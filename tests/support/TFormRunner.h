@@ -20,6 +20,11 @@ public:
     explicit TFormRunner(const TSaveFixture& save, const QString& fileName = QStringLiteral("Savedat1.KRV"));
     ~TFormRunner();
 
+    // The settings the window keeps (the last save's folder) go to a folder
+    // of this test process alone, never the user's, nor those of another
+    // test running beside it; they last as long as the process.
+    static void KeepOwnSettings();
+
     // Creates the window with the open dialog answering answer (empty: the
     // user cancels). True when start-up went on to show the window.
     bool Start(const QString& answer);

@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTreeView>
@@ -67,7 +66,7 @@ private slots:
     void initTestCase()
     {
         // The settings of this test alone, none of the user's.
-        QStandardPaths::setTestModeEnabled(true);
+        TFormRunner::KeepOwnSettings();
         QSettings(QStringLiteral("mv4edit"), QStringLiteral("mv4edit")).clear();
     }
 

@@ -8,11 +8,12 @@
 
 #include "StartupTexts.h"
 
+#include "support/TFormRunner.h"
+
 #include "Mv4Edit/TForm1.h"
 #include "kit/TApplication.h"
 
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,7 +78,7 @@ class TstStartupTexts : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        TFormRunner::KeepOwnSettings();
         // As bench/startup and the program choose them.
         TApplication::ChooseLook(false, false);
         TApplication::InstallKoreanTranslation();
